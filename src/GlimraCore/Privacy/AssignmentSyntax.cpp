@@ -11,6 +11,7 @@
 #include "GlimraCore/Privacy/CredentialArguments.hpp"
 #include "GlimraCore/Privacy/LineWords.hpp"
 #include "GlimraCore/Privacy/SecretRule.hpp"
+#include "GlimraCore/Privacy/SecretValueShape.hpp"
 
 namespace glimra::privacy {
 
@@ -297,6 +298,16 @@ bool opensPair(UChar previous) {
 
 void scan(const icu::UnicodeString& line, int32_t from, int32_t to, std::vector<Assignment>& out);
 
+// Whether a PowerShell command in parentheses opens at `i`: "(" and a
+// verb and noun ("(ConvertTo-SecureString", "(Get-Content").
+bool opensCommand(const icu::UnicodeString& line, int32_t i, int32_t to) {
+    if (i >= to || line.charAt(i) != u'(') return false;
+    int32_t k = i + 1;
+    if (k >= to || !isCapital(line.charAt(k))) return false;
+    while (k < to && isAsciiLetter(line.charAt(k))) ++k;
+    return k + 1 < to && line.charAt(k) == u'-' && isCapital(line.charAt(k + 1));
+}
+
 // "--name value", "--name=value", "-p value" at `i` (the first dash).
 int32_t option(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<Assignment>& out) {
     int32_t nameStart = i + 1;
@@ -335,10 +346,22 @@ int32_t option(const icu::UnicodeString& line, int32_t i, int32_t to, std::vecto
     if (!isSpace(line.charAt(nameEnd))) return nameEnd;
     int32_t valueStart = nameEnd;
     while (valueStart < to && isSpace(line.charAt(valueStart))) ++valueStart;
-    // The next option is no value.
-    if (valueStart < to && line.charAt(valueStart) != u'-')
+    // The next option is no value, nor a command in parentheses whose
+    // result is ("-NewPassword (ConvertTo-SecureString …)").
+    if (valueStart < to && line.charAt(valueStart) != u'-' && !opensCommand(line, valueStart, to))
         push(line, out, nameStart, nameEnd, valueAt(line, valueStart, to, u"", true));
     return nameEnd;
+}
+
+// "/name:value" at `i` (the "/"), as Windows tools take options ("/user:ops", "/pass:…").
+int32_t slashOption(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<Assignment>& out) {
+    int32_t nameEnd = i + 1;
+    while (nameEnd < to && isAsciiLetter(line.charAt(nameEnd))) ++nameEnd;
+    if (nameEnd == i + 1 || nameEnd + 1 >= to || line.charAt(nameEnd) != u':' || isSpace(line.charAt(nameEnd + 1)))
+        return i + 1;
+    const auto value = valueAt(line, nameEnd + 1, to, u"", true);
+    push(line, out, i + 1, nameEnd, value);
+    return value ? std::max(value->second, nameEnd + 1) : nameEnd + 1;
 }
 
 // A quoted string at `i`: a JSON key with its value, or a string whose
@@ -766,9 +789,15 @@ int32_t secureString(const icu::UnicodeString& line, int32_t i, int32_t to, std:
     if (end >= to || !isSpace(line.charAt(end))) return end;
     int32_t value = end;
     while (value < to && isSpace(line.charAt(value))) ++value;
-    if (startsWithIgnoringCase(line, value, to, u"-String ")) {
-        value += 8;
-        while (value < to && isSpace(line.charAt(value))) ++value;
+    // The string may follow its parameter's name or the switches ("-AsPlainText 'pw' -Force").
+    for (bool skipped = true; skipped;) {
+        skipped = false;
+        for (const char16_t* word : {u"-String ", u"-AsPlainText ", u"-Force "})
+            if (startsWithIgnoringCase(line, value, to, word)) {
+                value += icu::UnicodeString(word).length();
+                while (value < to && isSpace(line.charAt(value))) ++value;
+                skipped = true;
+            }
     }
     if (value >= to || line.charAt(value) == u'-') return end;
     if (const auto range = valueAt(line, value, to, u"", true);
@@ -807,6 +836,8 @@ void scan(const icu::UnicodeString& line, int32_t from, int32_t to, std::vector<
             }
         if ((c == u'-' || isDash(c)) && isSpace(previous))
             i = option(line, i, to, out);
+        else if (c == u'/' && isSpace(previous))
+            i = slashOption(line, i, to, out);
         else if (c == u'<' && i + 1 < to && isAsciiLetter(line.charAt(i + 1)))
             i = element(line, i, to, out);
         else if (c == u'[' || (c == u'{' && i > from && isAsciiAlnum(previous)))
@@ -902,6 +933,44 @@ std::optional<Assignment> netrcPassword(const icu::UnicodeString& line) {
     if (!alone && !afterLogin) return std::nullopt;
     if (!holdsAlnum(line, words[n - 1].first, words[n - 1].second)) return std::nullopt;
     return Assignment{nameStart, nameEnd, words[n - 1].first, words[n - 1].second};
+}
+
+// A curl config's row (`.curlrc`, `curl -K`), or its long option, that joins
+// a user and the password: `user = "ops:pw"`, `proxy-user ops:pw`, `--user
+// ops:pw`. The part after the first ":" is a password by its place; a user
+// alone, a group after it ("www-data:www-data", "1000:1000") or a variable
+// holds none. YAML's `user: "app:staff"` (a container's user and group) is
+// no such row.
+std::optional<Assignment> curlUserPassword(const icu::UnicodeString& line) {
+    static constexpr const char16_t* kSettings[] = {u"user", u"proxy-user"};
+    const int32_t n = line.length();
+    int32_t i = 0;
+    while (i < n && isSpace(line.charAt(i))) ++i;
+    if (startsWithIgnoringCase(line, i, n, u"--")) i += 2;
+    for (const char16_t* setting : kSettings) {
+        const int32_t nameEnd = i + icu::UnicodeString(setting).length();
+        if (nameEnd >= n || line.tempSubStringBetween(i, nameEnd) != icu::UnicodeString(setting)) continue;
+        int32_t k = nameEnd;
+        while (k < n && isSpace(line.charAt(k))) ++k;
+        if (k < n && line.charAt(k) == u'=')
+            ++k;
+        else if (k == nameEnd)
+            continue;
+        const auto value = valueAt(line, k, n, u"", true);
+        if (!value) return std::nullopt;
+        const auto [start, end] = *value;
+        const int32_t colon = line.tempSubStringBetween(0, end).indexOf(u':', start);
+        if (colon <= start || colon + 1 >= end) return std::nullopt;
+        const icu::UnicodeString user = line.tempSubStringBetween(start, colon);
+        const icu::UnicodeString password = line.tempSubStringBetween(colon + 1, end);
+        bool digits = true;
+        for (int32_t d = 0; d < password.length(); ++d) digits = digits && isDigit(password.charAt(d));
+        if (digits || password == user || u_strchr(u"$%", password.charAt(0))) return std::nullopt;
+        Assignment a{colon, colon, colon + 1, end};
+        a.passwordByPlace = true;
+        return a;
+    }
+    return std::nullopt;
 }
 
 // Whether [start, end) is letters alone, perhaps with a sentence's sign after them ("again!").
@@ -1372,8 +1441,8 @@ bool wordIs(const icu::UnicodeString& line, const ShellWord& word, const char16_
 // What a command that reads its input takes from it: a value it keeps as a
 // secret (`docker secret create NAME -`, `systemd-creds encrypt`, `gh
 // secret set`, `kubectl create secret … /dev/stdin`), a password (`passwd
-// --stdin`, `smbpasswd -s`, `htpasswd -i`, `sudo -S`, a registry login's
-// `--password-stdin`), or rows of a user and a password (`chpasswd`).
+// --stdin`, `smbpasswd -s`, `htpasswd -i`, `vncpasswd -f`, `sudo -S`, a
+// registry login's `--password-stdin`), or rows of a user and a password (`chpasswd`).
 enum class ReadInput { nothing, secret, userAndPassword };
 
 ReadInput inputReadBy(const icu::UnicodeString& line, const std::vector<ShellWord>& words) {
@@ -1411,6 +1480,7 @@ ReadInput inputReadBy(const icu::UnicodeString& line, const std::vector<ShellWor
     if (wordIs(line, name, u"passwd") && has(is(u"--stdin"))) return ReadInput::secret;
     if (wordIs(line, name, u"smbpasswd") && has(flag(u's'))) return ReadInput::secret;
     if (wordIs(line, name, u"htpasswd") && has(flag(u'i'))) return ReadInput::secret;
+    if (wordIs(line, name, u"vncpasswd") && has(flag(u'f'))) return ReadInput::secret;
     if (wordIs(line, name, u"systemd-creds") && has(is(u"encrypt"))) return ReadInput::secret;
     if ((wordIs(line, name, u"docker") || wordIs(line, name, u"podman") || wordIs(line, name, u"gh")) &&
         w + 2 < words.size() && wordIs(line, words[w + 1], u"secret") &&
@@ -2269,7 +2339,9 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
     joinNamedAttributes(line, out);
     std::vector<Assignment> called;
     for (const Assignment& a : out) {
-        const int32_t opening = callOpening(line, a.valueStart, a.valueEnd);
+        // A quoted value is a string, whatever it starts with ("'T(xtf^…'").
+        const bool quoted = a.valueStart > 0 && isQuote(line.charAt(a.valueStart - 1));
+        const int32_t opening = quoted ? -1 : callOpening(line, a.valueStart, a.valueEnd);
         if (opening < 0) {
             called.push_back(a);
             continue;
@@ -2289,9 +2361,13 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
     }
     // A user and password pair is read by its place: the names the pair's
     // strings fell under ("r = get(…, auth=(…))", "deploy") say nothing of it.
-    for (const Assignment& placed : credentialPairPasswords(line)) {
+    auto placedPasswords = credentialPairPasswords(line);
+    if (const auto curl = curlUserPassword(line)) placedPasswords.push_back(*curl);
+    // The password is one value, no list of pairs ("tiger-R8377" read as a name and a value).
+    for (const Assignment& placed : placedPasswords) {
         std::erase_if(out, [&](const Assignment& a) {
-            return a.valueStart <= placed.valueStart && a.valueEnd >= placed.valueEnd;
+            return (a.valueStart <= placed.valueStart && a.valueEnd >= placed.valueEnd) ||
+                   (a.nameStart >= placed.valueStart && a.valueEnd <= placed.valueEnd);
         });
         out.push_back(placed);
     }
@@ -2300,8 +2376,9 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
     // read as the assignments it holds.
     auto listed = [&](const Assignment& outer, const Assignment& inner) {
         return inner.valueEnd <= outer.valueEnd &&
-               (inner.nameStart == outer.valueStart ||
-                (inner.nameStart > outer.valueStart && u_strchr(u";&", line.charAt(inner.nameStart - 1))) ||
+               (((inner.nameStart == outer.valueStart ||
+                  (inner.nameStart > outer.valueStart && u_strchr(u";&", line.charAt(inner.nameStart - 1)))) &&
+                 !isFullOfSigns(line.tempSubStringBetween(outer.valueStart, outer.valueEnd))) ||
                 (inner.nameStart > outer.valueStart && line.charAt(outer.valueStart) == u'{'));
     };
     auto same = [](const Assignment& a, const Assignment& b) {

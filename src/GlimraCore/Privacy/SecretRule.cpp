@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -126,12 +127,18 @@ struct PasswordOption {
     // The value names the password's source: "pass:" the password itself,
     // "env:", "file:", "fd:" or "stdin" where it is kept.
     bool namesSource = false;
+    // Written after a "/" instead of a dash, as Windows tools take it ("/p:pw").
+    bool slash = false;
 };
+// The net-snmp tools that take SNMPv3's passphrases.
+constexpr std::string_view kSnmpCommands =
+    "snmpwalk,snmpget,snmpset,snmpbulkwalk,snmpbulkget,snmpgetnext,snmptable,snmptrap,snmpinform,snmpdelta,snmpstatus";
 constexpr PasswordOption kPasswordOptions[] = {
     {"a", "redis-cli"},
-    {"p", "sshpass,mongo,mongosh,mongodump,mongorestore,mongoexport,mongoimport,cqlsh,login,smbmap,evil-winrm"},
+    {"p",
+     "sshpass,mongo,mongosh,mongodump,mongorestore,mongoexport,mongoimport,cqlsh,login,smbmap,evil-winrm,rdesktop"},
     {"w", "ldapsearch,ldapmodify,ldapadd,ldapdelete,ldapwhoami,ldappasswd"},
-    {"P", "sqlcmd,bcp,mosquitto_pub,mosquitto_sub,zip,unzip"},
+    {"P", "sqlcmd,bcp,mosquitto_pub,mosquitto_sub,zip,unzip,ipmitool"},
     {"storepass", "keytool"},
     {"keypass", "keytool"},
     {"srcstorepass", "keytool"},
@@ -143,6 +150,14 @@ constexpr PasswordOption kPasswordOptions[] = {
     {"b", "gh secret"},
     {"u", "curl", u':'},
     {"user", "curl", u':'},
+    {"U", "curl", u':'},
+    {"proxy-user", "curl", u':'},
+    // `ldappasswd -s` sets the new password; "-S" asks for it.
+    {"s", "ldappasswd"},
+    // SNMPv3's authentication and privacy passphrases; "-a"/"-x" name their protocols.
+    {"A", kSnmpCommands},
+    {"X", kSnmpCommands},
+    {"p", "xfreerdp,wlfreerdp,sdl-freerdp", 0, false, true},
     // Samba's tools and `net ads join` take "DOMAIN\\user%password".
     {"user", "smbclient,rpcclient,smbget,smbcacls,smbtree,net", u'%'},
     {"U", "smbclient,rpcclient,smbget,smbcacls,smbtree,net", u'%'},
@@ -212,14 +227,30 @@ constexpr const char* kCredentialInTextExpression =
 // input row: what the interpreter prints after it is that value.
 constexpr const char* kReplPromptExpression =
     R"(^\s*(?:irb\(\w*\)(?::\d+)*[>*]|\[\d+\]\s*pry\(\w*\)[>*]|In\s*\[\d+\]:|>>>|>|iex\(\d+\)>)\s*)";
-// A small font's quotes may read as "*" or curly ones, an "[" as "(", and
-// a letter of the name as a character not named.
-constexpr const char* kReplVariableExpression =
-    R"((?:ENV(?:\.fetch\(|[\[(])|os\.environ(?:\.get\(|\[)|(?:os\.|System\.)?getenv\(|process\.env\[|Deno\.env\.get\()"
-    R"(|System\.get_env\()\s*["':*\x{201C}\x{201D}\x{2018}\x{2019}]?([A-Za-z_][A-Za-z0-9_\x{FFFD}]*))"
-    R"(["'*\x{201C}\x{201D}\x{2018}\x{2019}]?\s*(?:,[^)]*)?[\])}])"
-    R"(|process\.env\.([A-Za-z_][A-Za-z0-9_]*))"
-    R"(|(?<![A-Za-z0-9_.])(?:config|settings|CONFIG|Settings)\.([A-Za-z_][A-Za-z0-9_]*))";
+// A quote as a small font's glyphs may read it: straight, curly, or "*".
+constexpr std::u16string_view kQuotesAsRead = u"'\"*\u201C\u201D\u2018\u2019";
+
+// A regular expression's set of those quotes, with `more` (ASCII) in it too.
+std::string quotesAsReadSet(std::string_view more = "") {
+    std::string set = "[" + std::string(more);
+    for (const char16_t c : kQuotesAsRead) {
+        char code[16];
+        std::snprintf(code, sizeof code, "\\x{%04X}", static_cast<unsigned>(c));
+        set += code;
+    }
+    return set + "]";
+}
+
+// A quote may read as any of those (a Ruby symbol's ":" opens a name too),
+// an "[" as "(", and a letter of the name as a character not named.
+std::string replVariableExpression() {
+    return R"((?:ENV(?:\.fetch\(|[\[(])|os\.environ(?:\.get\(|\[)|(?:os\.|System\.)?getenv\(|process\.env\[|Deno\.env\.get\()"
+           R"(|System\.get_env\()\s*)" +
+           quotesAsReadSet(":") + R"(?([A-Za-z_][A-Za-z0-9_\x{FFFD}]*))" + quotesAsReadSet() +
+           R"(?\s*(?:,[^)]*)?[\])}])"
+           R"(|process\.env\.([A-Za-z_][A-Za-z0-9_]*))"
+           R"(|(?<![A-Za-z0-9_.])(?:config|settings|CONFIG|Settings)\.([A-Za-z_][A-Za-z0-9_]*))";
+}
 constexpr const char* kReplStoreExpression =
     R"((?<![A-Za-z0-9_])(?:credentials|secrets)(?:\.|\[\s*:?["']?)([A-Za-z_][A-Za-z0-9_]*)(?:["']?\s*\])?)";
 // What an interpreter writes before the value it prints ("=> ", "Out[3]: ").
@@ -314,7 +345,9 @@ bool namesCommand(std::string_view commands, std::string_view command) {
 // password; nothing otherwise.
 const PasswordOption* passwordOptionOf(const icu::UnicodeString& line, const Assignment& assignment) {
     // The option's dash may read as a longer one ("redis-cli … —a 'pw'").
-    if (assignment.nameStart == 0 || !u_strchr(u"-\u2013\u2014", line.charAt(assignment.nameStart - 1))) return nullptr;
+    if (assignment.nameStart == 0) return nullptr;
+    const bool slash = line.charAt(assignment.nameStart - 1) == u'/';
+    if (!slash && !u_strchr(u"-\u2013\u2014", line.charAt(assignment.nameStart - 1))) return nullptr;
     const std::string option = utf8Of(line.tempSubStringBetween(assignment.nameStart, assignment.nameEnd));
     // The step of the pipeline the option is in; a "|", ";" or "&" inside
     // quotes ("-D 'cn=a;dc=b'", "-H 'ldap://h/?a&b'") ends none.
@@ -349,7 +382,7 @@ const PasswordOption* passwordOptionOf(const icu::UnicodeString& line, const Ass
             from = end + 1;
         }
     for (const PasswordOption& p : kPasswordOptions) {
-        if (p.option != option) continue;
+        if (p.option != option || p.slash != slash) continue;
         for (const std::string& word : words)
             if (!word.empty() && namesCommand(p.commands, word)) return &p;
         for (std::size_t k = 0; k + 1 < parts.size(); ++k)
@@ -518,9 +551,14 @@ bool isSecretValue(NameKind kind, const icu::UnicodeString& value) {
 std::optional<std::pair<int32_t, int32_t>> secretPartOf(NameKind kind, const icu::UnicodeString& value) {
     const ValueClass shape = judgedClass(value);
     if (!kCovered[static_cast<std::size_t>(kind)][static_cast<std::size_t>(shape)]) return std::nullopt;
-    if (shape == ValueClass::random)
+    const auto whole = trimmedRange(value);
+    // A "|" inside a value of no spaces under a secret's name is one of its
+    // signs (a salt's), not a gap recognition put in a token.
+    const bool oneWord = whole && std::none_of(value.getBuffer() + whole->first, value.getBuffer() + whole->second,
+                                               [](UChar c) { return u_isUWhiteSpace(c); });
+    if (shape == ValueClass::random && !(namesASecret(kind) && oneWord && value.indexOf(u'|') >= 0))
         if (const auto part = secretWithin(value)) return part;
-    return trimmedRange(value);
+    return whole;
 }
 
 namespace {
@@ -530,7 +568,7 @@ namespace {
 // says what it is.
 std::optional<PrintedValue> replPrintedValueOf(const icu::UnicodeString& line) {
     static const auto prompt = compileBuiltInPattern(kReplPromptExpression);
-    static const auto variable = compileBuiltInPattern(kReplVariableExpression);
+    static const auto variable = compileBuiltInPattern(replVariableExpression().c_str());
     static const auto store = compileBuiltInPattern(kReplStoreExpression);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> opening(prompt->matcher(line, status));
@@ -562,8 +600,7 @@ bool isCapitalHexKey(const icu::UnicodeString& value) {
     int32_t start = 0, end = value.length();
     while (start < end && u_isUWhiteSpace(value.charAt(start))) ++start;
     while (end > start && u_isUWhiteSpace(value.charAt(end - 1))) --end;
-    // Quotes, or the "*" or curly ones a small font's quotes read as.
-    auto quote = [](UChar c) { return u_strchr(u"'\"*\u2018\u2019\u201c\u201d", c) != nullptr; };
+    auto quote = [](UChar c) { return kQuotesAsRead.find(c) != std::u16string_view::npos; };
     if (end - start >= 2 && quote(value.charAt(start)) && quote(value.charAt(end - 1))) {
         ++start;
         --end;

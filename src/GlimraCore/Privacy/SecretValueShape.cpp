@@ -678,7 +678,7 @@ bool isProse(const icu::UnicodeString& value) {
 // "os.environ[\"API_KEY\"]"), or a call whose arguments are such names
 // ("os.getenv(\"API_KEY\")", "decrypt(blob)").
 constexpr const char* kWholeReferenceExpression =
-    R"(^(?:\$[({]|\{\{).*|^(?:\$(?:env:)?[A-Za-z_][A-Za-z0-9_]*|%[A-Za-z_][A-Za-z0-9_]*%|<[A-Za-z][A-Za-z0-9 _\-]*>)"
+    R"(^(?:\$\{[#!]?[A-Za-z_{]|\$\([\sA-Za-z_]|\{\{).*|^(?:\$(?:env:)?[A-Za-z_][A-Za-z0-9_]*|%[A-Za-z_][A-Za-z0-9_]*%|<[A-Za-z][A-Za-z0-9 _\-]*>)"
     R"(|env:[A-Za-z_][A-Za-z0-9_]*|file:(?:/|~/|\./)\S*)"
     // An object as an interpreter prints it, its memory address last
     // ("<app.client.Client object at 0x7fe9…>", "#<User:0x000055d4…>").
@@ -688,12 +688,16 @@ constexpr const char* kWholeReferenceExpression =
     R"(|[A-Za-z_][A-Za-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*\[["'][A-Za-z_][A-Za-z0-9_]*["']\])"
     R"(|[A-Za-z_][A-Za-z0-9_.]*\((?:\s*(?:["'][A-Z][A-Z0-9_]*["']|[A-Za-z_][A-Za-z0-9_.]*)\s*)"
     R"((?:,\s*(?:["'][A-Z][A-Z0-9_]*["']|[A-Za-z_][A-Za-z0-9_.]*)\s*)*)?\))[;,]?$)";
-// Placeholders inside a value: "${…}", "{{ … }}", "$(…)", "%(name)s" and
-// an f-string's "{name}".
+// Placeholders inside a value: "${NAME}" (perhaps with an expansion's
+// operator: "${NAME:-x}", "${#NAME}"), "{{ … }}", "$(…)", "%(name)s" and an
+// f-string's "{name}".
 constexpr const char* kPlaceholderExpression =
-    R"(\$\{[^}]*\}|\{\{[^}]*\}\}|\$\([^)]*\)|%\([A-Za-z_][A-Za-z0-9_]*\)[sd]|\{[A-Za-z_][A-Za-z0-9_.]*\})";
+    R"(\$\{[#!]?[A-Za-z_{][A-Za-z0-9_.\s]*(?:[:/%#^,@\[\-+=?][^}]*)?\}|\{\{[^}]*\}\}|\$\([\sA-Za-z_][^)]*\)|%\([A-Za-z_][A-Za-z0-9_]*\)[sd]|\{[A-Za-z_][A-Za-z0-9_.]*\})";
 
 constexpr auto* compile = &glimra::privacy::compileBuiltInPattern;
+
+// What a generated key or salt holds at least of different signs.
+constexpr int kMinSignsOfSalt = 8;
 
 // Whether the value is a reference, or holds placeholders and, without
 // them, nothing of a secret's shape ("Bearer {token}",
@@ -708,7 +712,7 @@ bool isReference(const icu::UnicodeString& value) {
     matcher.reset(placeholder->matcher(value, status));
     if (U_FAILURE(status) || !matcher) return false;
     const icu::UnicodeString rest = matcher->replaceAll(icu::UnicodeString(), status);
-    return U_SUCCESS(status) && rest != value && !secretWithin(rest);
+    return U_SUCCESS(status) && rest != value && !secretWithin(rest) && !isFullOfSigns(rest);
 }
 
 // An SSH public key as `authorized_keys` and "*.pub" files hold it: the
@@ -855,6 +859,16 @@ std::optional<std::pair<int32_t, int32_t>> passwordHashFieldIn(const icu::Unicod
     }
     if (alnum < kMinHashFieldAlnum || gaps > kMaxHashFieldGaps) return std::nullopt;
     return std::pair<int32_t, int32_t>{start, end};
+}
+
+bool isFullOfSigns(const icu::UnicodeString& text) {
+    std::u16string signs;
+    for (int32_t i = 0; i < text.length(); ++i) {
+        const UChar c = text.charAt(i);
+        if (isSpace(c)) return false;
+        if (c < 0x80 && !isAsciiAlnum(c) && signs.find(c) == std::u16string::npos) signs.push_back(c);
+    }
+    return static_cast<int>(signs.size()) >= kMinSignsOfSalt;
 }
 
 std::string lowerAscii(const icu::UnicodeString& text) {

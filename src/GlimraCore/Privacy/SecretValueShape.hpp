@@ -59,6 +59,12 @@ std::optional<std::pair<int32_t, int32_t>> passwordHashIn(const icu::UnicodeStri
 // a row without a hash ("app:x:1000:1000::/home/app:/bin/sh").
 std::optional<std::pair<int32_t, int32_t>> passwordHashFieldIn(const icu::UnicodeString& row);
 
+// Whether `text` is one run of no white space with many different signs
+// in it (eight or more), as a generated key or salt is ("b=<K_Hn…;OZxG:…"):
+// what looks like a placeholder or a list's pair in it is part of it. A
+// list of pairs holds two or three ("Server=db;Password=…", "a=1&b=2").
+bool isFullOfSigns(const icu::UnicodeString& text);
+
 // The text with ASCII letters in small case and every other character as "?".
 std::string lowerAscii(const icu::UnicodeString& text);
 

@@ -2778,3 +2778,143 @@ TEST(SmartPrivacyDetection, LeavesPublicCertificatesAndKeyIdsOfAKubeconfigPage) 
 }
 
 } // namespace
+
+namespace {
+
+// The texts a line's findings cover, by where their boxes stand on the line.
+std::vector<std::string> coveredTexts(const std::string& text) {
+    const QString line16 = QString::fromStdString(text);
+    const double n = line16.size();
+    std::vector<std::string> out;
+    for (const auto& f : scan({line(text)})) {
+        const auto& r = f.normalizedTopLeftRect;
+        const auto start = std::max<qsizetype>(std::lround((r.minX() + 0.008 - 0.1) / 0.6 * n), 0);
+        const auto end = std::min<qsizetype>(std::lround((r.maxX() - 0.008 - 0.1) / 0.6 * n), line16.size());
+        out.push_back(line16.mid(start, end - start).toStdString());
+    }
+    return out;
+}
+
+struct CoveredCase {
+    std::string text;
+    std::vector<std::string> covered;
+};
+
+void expectCovered(const CoveredCase (&cases)[], std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) EXPECT_EQ(coveredTexts(cases[k].text), cases[k].covered) << cases[k].text;
+}
+
+// 64 printable characters but quotes and "\\", as a salt generator draws them.
+std::string saltOf(unsigned seed) {
+    const std::string signs =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789`~!@#$%^&*()-_=+[]{}|;:,.<>/?";
+    std::string salt;
+    for (int i = 0; i < 64; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        salt += signs[(seed >> 16) % signs.size()];
+    }
+    return salt;
+}
+
+} // namespace
+
+TEST(SmartPrivacyDetection, CoversAPhpDefinesSecretAndLeavesItsSettings) {
+    const char* const saltNames[] = {"AUTH_KEY",  "SECURE_AUTH_KEY",  "LOGGED_IN_KEY",  "NONCE_KEY",
+                                     "AUTH_SALT", "SECURE_AUTH_SALT", "LOGGED_IN_SALT", "NONCE_SALT"};
+    for (unsigned seed = 0; seed < 100; ++seed) {
+        const std::string salt = saltOf(seed);
+        const std::string name = saltNames[seed % 8];
+        const std::string space = seed % 3 == 0 ? " " : "";
+        const std::string text = "define(" + space + "'" + name + "', '" + salt + "'" + space + ");";
+        EXPECT_EQ(coveredTexts(text), std::vector<std::string>{salt}) << text;
+    }
+    // A "|" in a salt, even at its start, and one read for a "_" in a token's name.
+    const CoveredCase cases[] = {
+        {"define('AUTH_SALT', ']K:2geD6g[[9#5.fpvVNRd8%b~aO++|/sF68O@d3;Xpp/)H;U@p3!lW5#|_NVIc,');",
+         {"]K:2geD6g[[9#5.fpvVNRd8%b~aO++|/sF68O@d3;Xpp/)H;U@p3!lW5#|_NVIc,"}},
+        {"define('NONCE_KEY', '|x8#Lq;Zp]K:2geD6g[[9#5.fpvVNRd8%b~aO++|/sF68O@d3;Xpp/)H;U@p3!lW5');",
+         {"|x8#Lq;Zp]K:2geD6g[[9#5.fpvVNRd8%b~aO++|/sF68O@d3;Xpp/)H;U@p3!lW5"}},
+        {"define('DB_PASSWORD', 'tiger.stone.49');", {"tiger.stone.49"}},
+        {"define( 'DB_PASSWORD', 'Kv9#mRx2!pLq' );", {"Kv9#mRx2!pLq"}},
+        // Settings beside them, and the placeholder a fresh install ships.
+        {"define('WP_DEBUG', false);", {}},
+        {"define('DB_HOST', 'localhost');", {}},
+        {"define('DB_NAME', 'wordpress');", {}},
+        {"define('DB_USER', 'wp_admin');", {}},
+        {"define('WP_HOME', 'https://www.example.com/blog');", {}},
+        {"define('WP_CACHE_KEY_SALT', 'example.com_');", {}},
+        {"define('SECURE_AUTH_KEY', 'put your unique phrase here');", {}},
+        {"define('WP_LANGS', 'en|de|fr');", {}},
+        {"define('DB_PASSWORD', getenv('DB_PASSWORD'));", {}},
+        {"define('AUTH_KEY', '${WP_AUTH_KEY:-}');", {}},
+    };
+    expectCovered(cases, std::size(cases));
+}
+
+TEST(SmartPrivacyDetection, CoversTheApartPasswordOfACurlConfigsUser) {
+    const CoveredCase cases[] = {
+        {"user = \"kofi:tiger-R8377\"", {"tiger-R8377"}},
+        {"user = kofi:Winter2024!x", {"Winter2024!x"}},
+        {"proxy-user = \"svc-proxy:tiger.river.71\"", {"tiger.river.71"}},
+        {"user kofi:tiger-R8377", {"tiger-R8377"}},
+        {"--user kofi:tiger-R8377", {"tiger-R8377"}},
+        {"--proxy-user build:river.lamp.22", {"river.lamp.22"}},
+        {"$ curl -U build:river.lamp.22 -x http://proxy.internal:3128 https://example.com", {"river.lamp.22"}},
+        // A user alone (curl asks for the password), a user and group, a variable.
+        {"user = \"kofi\"", {}},
+        {"proxy-user = \"svc-proxy\"", {}},
+        {"user = \"www-data:www-data\"", {}},
+        {"user = \"1000:1000\"", {}},
+        {"  user: \"app:staff\"", {}},
+        {"user = \"$CURL_USER:$CURL_PASS\"", {}},
+        {"user-agent = \"ledger/1.0\"", {}},
+    };
+    expectCovered(cases, std::size(cases));
+}
+
+TEST(SmartPrivacyDetection, CoversPasswordsThatWindowsAndDirectoryToolsTakeAsOptions) {
+    const std::string pw = "tiger.stone.49";
+    const CoveredCase cases[] = {
+        {"C:\\ops>cmdkey /add:db01.corp.example.com /user:CORP\\svc_backup /pass:" + pw, {pw}},
+        {"C:\\ops>cmdkey /generic:db01 /user:svc /pass:" + pw, {pw}},
+        {"$ xfreerdp /v:rdp01.corp.example.com /u:Administrator /p:" + pw + " /cert:ignore /size:1600x900", {pw}},
+        {"$ xfreerdp /v:rdp01.corp.example.com /u:Administrator /p:'" + pw + "' /cert:ignore", {pw}},
+        {"PS C:\\ops> Set-ADAccountPassword -Identity alice -NewPassword (ConvertTo-SecureString -AsPlainText '" + pw +
+             "' -Force)",
+         {pw}},
+        {"PS C:\\ops> New-LocalUser -Name 'svc' -Password (ConvertTo-SecureString -String \"" + pw +
+             "\" -AsPlainText -Force) -FullName 'Backup service'",
+         {pw}},
+        {"PS C:\\ops> $pw = ConvertTo-SecureString -Force -AsPlainText \"" + pw + "\"", {pw}},
+        {"$ ldappasswd -H ldap://ldap01.corp.example.com -x -D 'cn=admin,dc=example,dc=com' -W -s " + pw +
+             " 'uid=alice,ou=people,dc=example,dc=com'",
+         {pw}},
+        {"$ snmpwalk -v3 -l authPriv -u monitor -a SHA -A " + pw +
+             " -x AES -X river.lamp.22 sw-core-01.internal sysUpTime.0",
+         {pw, "river.lamp.22"}},
+        {"$ snmpget -v3 -l authPriv -u monitor -a SHA -A '" + pw + "' -x AES -X 'river.lamp.22' fw01.corp.local",
+         {pw, "river.lamp.22"}},
+        {"$ rdesktop -u Administrator -p " + pw + " -g 1600x900 rdp01.corp.local", {pw}},
+        {"$ ipmitool -I lanplus -H bmc-05.oob.example.com -U ADMIN -P '" + pw + "' chassis power status", {pw}},
+        {"$ echo \"" + pw + "\" | vncpasswd -f > ~/.vnc/passwd", {pw}},
+        // The same tools asking for the password, or given it from elsewhere.
+        {"C:\\ops>cmdkey /list:db01.corp.example.com", {}},
+        {"C:\\ops>cmdkey /add:db01.corp.example.com /user:CORP\\svc_backup /pass", {}},
+        {"$ xfreerdp /v:rdp01.corp.example.com /u:Administrator /from-stdin /dynamic-resolution", {}},
+        {"PS C:\\ops> $pw = ConvertTo-SecureString $env:SQL_PASSWORD -AsPlainText -Force", {}},
+        {"PS C:\\ops> Set-ADAccountPassword -Identity alice -Reset -NewPassword (Read-Host -AsSecureString)", {}},
+        {"PS C:\\ops> New-LocalUser -Name 'svc' -Password $pw -PasswordNeverExpires", {}},
+        {"$ ldappasswd -H ldap://ldap01.corp.example.com -x -D 'cn=admin,dc=example,dc=com' -W -S "
+         "'uid=alice,ou=people,dc=example,dc=com'",
+         {}},
+        {"$ snmpwalk -v3 -l authNoPriv -u monitor -a SHA -x AES sw-core-01.internal", {}},
+        {"$ rdesktop -u Administrator -p - -g 1600x900 rdp01.corp.local", {}},
+        {"$ ipmitool -I lanplus -H bmc-05.oob.example.com -U ADMIN -E sel list", {}},
+        {"$ ipmitool -I lanplus -H bmc-05.oob.example.com -U ADMIN -f /root/.ipmi_pass sdr", {}},
+        {"$ psql -h db01 -p 5432 -U app ledger", {}},
+        {"$ vncpasswd -f < ~/.vnc/plain > ~/.vnc/passwd", {}},
+        {"$ rsync -a -s /srv/data/ backup:/srv/data/", {}},
+        {"$ docker run -v /data:/data -v /srv/app:/app nginx", {}},
+    };
+    expectCovered(cases, std::size(cases));
+}
