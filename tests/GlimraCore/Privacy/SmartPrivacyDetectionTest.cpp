@@ -1058,6 +1058,7 @@ TEST(SmartPrivacyDetection, CoversRemoteConsolePasswordsDefinesAndEnvironmentIte
         {"[lars@k8s-admin webhooks]$ echo '", "zeytin.river.30", "' | vncpasswd -f > ~/.vnc/passwd"},
         {"$ printf '%s\\n' '", "zeytin.river.30", "' | tigervncpasswd -f > /etc/vnc/passwd"},
         {"$ x11vnc -storepasswd ", "zeytin.river.30", " ~/.vnc/passwd"},
+        {"$ x11vnc -display :0 -forever -passwd '", "zeytin.river.30", "' -rfbport 5900"},
         {"#define paypal.hmac.key \"", hmac, "\""},
         {"#  define WEBHOOK_SECRET \"", "k3v9q2xw7m4tz8bn5c1dk3v9q2xw7m4t", "\""},
         {"#define DB_PASSWORD \"", "Winter*D4124", "\""},
