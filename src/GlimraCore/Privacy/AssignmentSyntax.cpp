@@ -1381,6 +1381,71 @@ std::optional<Assignment> operandPassword(const icu::UnicodeString& line) {
     return std::nullopt;
 }
 
+// A remote desktop client's switches that carry a password (FreeRDP's
+// `/p:PASS`, `/password:PASS`, a gateway's `/gp:PASS`, a hash to pass
+// with `/pth:HASH`), after a command whose name holds "freerdp"
+// (`xfreerdp`, `xfreerdp3`, `wlfreerdp`, `sdl-freerdp`). An empty switch
+// asks for the password; a variable is judged as the reference it is.
+std::vector<Assignment> remoteDesktopPasswords(const icu::UnicodeString& line) {
+    static constexpr const char16_t* kSwitches[] = {u"/p:", u"/password:", u"/gp:", u"/gateway-password:", u"/pth:"};
+    std::vector<Assignment> out;
+    const auto words = lineWords(line);
+    for (size_t w = 0; w < words.size(); ++w) {
+        const icu::UnicodeString word = line.tempSubStringBetween(words[w].first, words[w].second);
+        if (word.tempSubString(word.lastIndexOf(u'/') + 1).indexOf(icu::UnicodeString(u"freerdp")) < 0) continue;
+        for (size_t k = w + 1; k < words.size() && !u_strchr(u"|;&>", line.charAt(words[k].first)); ++k) {
+            for (const char16_t* name : kSwitches) {
+                const icu::UnicodeString prefix(name);
+                const int32_t start = words[k].first + prefix.length();
+                if (start >= words[k].second ||
+                    line.tempSubStringBetween(words[k].first, start).caseCompare(prefix, U_FOLD_CASE_DEFAULT) != 0)
+                    continue;
+                const auto value = valueAt(line, start, line.length(), u"", true);
+                if (!value || value->first != start + (isQuote(line.charAt(start)) ? 1 : 0) ||
+                    !holdsAlnum(line, value->first, value->second))
+                    continue;
+                Assignment a{words[w].first, words[w].first, value->first, value->second};
+                a.passwordByPlace = true;
+                out.push_back(a);
+            }
+        }
+        break;
+    }
+    return out;
+}
+
+// A C preprocessor's `#define NAME value` ("# define" too): the name and
+// its value, a string or the rest of the row before a comment. A macro
+// with parameters, or an include guard's name alone, gives none.
+std::optional<Assignment> preprocessorDefine(const icu::UnicodeString& line) {
+    const int32_t n = line.length();
+    int32_t i = 0;
+    while (i < n && isSpace(line.charAt(i))) ++i;
+    if (i >= n || line.charAt(i) != u'#') return std::nullopt;
+    ++i;
+    while (i < n && isSpace(line.charAt(i))) ++i;
+    if (!startsWithIgnoringCase(line, i, n, u"define") || i + 6 >= n || !isSpace(line.charAt(i + 6)))
+        return std::nullopt;
+    i += 6;
+    while (i < n && isSpace(line.charAt(i))) ++i;
+    const int32_t nameStart = i;
+    while (i < n && isNameCharacter(line.charAt(i))) ++i;
+    if (i == nameStart || i >= n || !isSpace(line.charAt(i)) ||
+        !(isAsciiLetter(line.charAt(nameStart)) || line.charAt(nameStart) == u'_'))
+        return std::nullopt;
+    const int32_t nameEnd = i;
+    int32_t end = n;
+    for (const char16_t* comment : {u"//", u"/*"})
+        if (const int32_t at = line.indexOf(icu::UnicodeString(comment), nameEnd); at >= 0 && at < end) {
+            // Inside a string a comment's signs are the string's.
+            const int32_t quote = line.indexOf(u'"', nameEnd);
+            if (quote < 0 || quote > at) end = at;
+        }
+    const auto value = valueAt(line, nameEnd, end, u"", false);
+    if (!value || !holdsAlnum(line, value->first, value->second)) return std::nullopt;
+    return Assignment{nameStart, nameEnd, value->first, value->second};
+}
+
 // A shell word of a command's step: its range, inside its quotes when quoted.
 struct ShellWord {
     int32_t start = 0, end = 0;
@@ -1480,7 +1545,9 @@ ReadInput inputReadBy(const icu::UnicodeString& line, const std::vector<ShellWor
     if (wordIs(line, name, u"passwd") && has(is(u"--stdin"))) return ReadInput::secret;
     if (wordIs(line, name, u"smbpasswd") && has(flag(u's'))) return ReadInput::secret;
     if (wordIs(line, name, u"htpasswd") && has(flag(u'i'))) return ReadInput::secret;
-    if (wordIs(line, name, u"vncpasswd") && has(flag(u'f'))) return ReadInput::secret;
+    // VNC's password tools read the password from their input with "-f".
+    for (const char16_t* vnc : {u"vncpasswd", u"tigervncpasswd", u"tightvncpasswd"})
+        if (wordIs(line, name, vnc) && has(flag(u'f'))) return ReadInput::secret;
     if (wordIs(line, name, u"systemd-creds") && has(is(u"encrypt"))) return ReadInput::secret;
     if ((wordIs(line, name, u"docker") || wordIs(line, name, u"podman") || wordIs(line, name, u"gh")) &&
         w + 2 < words.size() && wordIs(line, words[w + 1], u"secret") &&
@@ -2323,6 +2390,8 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
     for (const Assignment& keyword : keywordPairs(line)) out.push_back(keyword);
     for (const Assignment& argument : setterArguments(line)) out.push_back(argument);
     for (const Assignment& item : httpieItems(line)) out.push_back(item);
+    for (const Assignment& item : remoteDesktopPasswords(line)) out.push_back(item);
+    if (const auto define = preprocessorDefine(line)) out.push_back(*define);
     // A line that starts with an assignment is no table's row ("AWS | SECRET_KEY=…").
     if (!first)
         for (const Assignment& cell : tableCells(line)) out.push_back(cell);

@@ -164,6 +164,10 @@ constexpr PasswordOption kPasswordOptions[] = {
     // The literals of a secret being made, whatever their keys: each
     // "KEY=value" a secret's key and its value.
     {"from-literal", "create secret", u'='},
+    // Remote consoles of servers and desktops.
+    {"P", "ipmitool,ipmiutil"},
+    {"y", "ipmitool"},
+    {"p", "racadm,rdesktop"},
 };
 
 // Sources of a password an option names that keep it elsewhere, and the

@@ -380,10 +380,19 @@ std::optional<std::pair<int32_t, int32_t>> secretAssignmentWithin(const icu::Uni
     const auto kind = glimra::privacy::nameKind(match.tempSubStringBetween(name, sign));
     int32_t value = afterSign(match, sign);
     while (value < match.length() && u_isUWhiteSpace(match.charAt(value))) ++value;
-    if (value >= match.length() || !glimra::privacy::isSecretValue(kind, match.tempSubStringBetween(value)) ||
+    // A bare value ends at the quote that closes the string the pair is
+    // written in, and the brackets after it ("[\"DB_PASS=pw\"]").
+    int32_t end = match.length();
+    while (end > value && u_strchr(u")]}", match.charAt(end - 1))) --end;
+    if (end > value + 1 && isStraightQuote(match.charAt(end - 1)) && !isStraightQuote(match.charAt(value)) &&
+        match.tempSubStringBetween(value, end - 1).indexOf(match.charAt(end - 1)) < 0)
+        --end;
+    else
+        end = match.length();
+    if (value >= end || !glimra::privacy::isSecretValue(kind, match.tempSubStringBetween(value, end)) ||
         startsWithCall(match, value))
         return std::nullopt;
-    return std::pair<int32_t, int32_t>{name, match.length()};
+    return std::pair<int32_t, int32_t>{name, end};
 }
 
 // The values of the line's assignments, in every syntax, that the rule

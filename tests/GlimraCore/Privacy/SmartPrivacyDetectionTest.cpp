@@ -1040,6 +1040,63 @@ TEST(SmartPrivacyDetection, CoversAPasswordWrittenIntoACommandThatReadsIt) {
     }
 }
 
+// Remote consoles' and VNC's passwords, a preprocessor define's value and
+// an environment list's items, beside the same syntaxes holding nothing.
+TEST(SmartPrivacyDetection, CoversRemoteConsolePasswordsDefinesAndEnvironmentItems) {
+    const std::string hmac = "e885ab675338a15791830285936bafe70982afc4f6d939a475eeb69dcab1dd6b";
+    const ExactCase cases[] = {
+        {"[lars@k8s-admin webhooks]$ ipmitool -I lanplus -H bmc-06.oob.example.com -U lars -P '", "orange-I7268",
+         "' chassis power status"},
+        {"$ ipmitool -I lanplus -H bmc-06.oob -U admin -y ", "0b1c2d3e4f5a6b7c8d9e0f1a2b3c4d5e6f7a8b9c", " sel list"},
+        {"$ ipmiutil health -N bmc-02.oob -U admin -P ", "tiger.pixel.39", ""},
+        {"$ racadm -r idrac-07.oob -u root -p ", "calvin.Q4-7", " getsysinfo"},
+        {"$ xfreerdp /v:bmc-34.internal /u:root /p:", "harbor.cloud.77", " /cert:ignore /size:1600x900"},
+        {"$ xfreerdp3 /v:rdp.example.com /u:CORP\\ops +clipboard /", "password:tiger.pixel.39", ""},
+        {"$ wlfreerdp /v:rdp.example.com /u:ops /p:'", "tiger.pixel.39", "'"},
+        {"$ sdl-freerdp /v:rdp.example.com /u:ops /pth:", "8846f7eaee8fb117ad06bdd830b7586c", " /cert:ignore"},
+        {"$ rdesktop -u ops -p ", "tiger.pixel.39", " rdp.example.com"},
+        {"[lars@k8s-admin webhooks]$ echo '", "zeytin.river.30", "' | vncpasswd -f > ~/.vnc/passwd"},
+        {"$ printf '%s\\n' '", "zeytin.river.30", "' | tigervncpasswd -f > /etc/vnc/passwd"},
+        {"$ x11vnc -storepasswd ", "zeytin.river.30", " ~/.vnc/passwd"},
+        {"$ x11vnc -display :0 -forever -passwd '", "zeytin.river.30", "' -rfbport 5900"},
+        {"#define paypal.hmac.key \"", hmac, "\""},
+        {"#  define WEBHOOK_SECRET \"", "k3v9q2xw7m4tz8bn5c1dk3v9q2xw7m4t", "\""},
+        {"#define DB_PASSWORD \"", "Winter*D4124", "\""},
+        {"[\"TZ=America/Chicago\",\"", "CIRCLECI_PWD=harbor.stone.24", "\",\"JWT_ALGORITHM=HS256\"]"},
+        {"", "DB_PASSWORD=harbor.stone.24", "\",\"JWT_ALGORITHM=HS256\",\"PATH=/usr/local/sb"},
+        // A secret's name is covered with its value.
+        {"\"Env\": [\"LANG=C.UTF-8\", \"", "DB_PASSWORD=harbor.stone.24", "\", \"PORT=8080\"],"},
+        {"\"Cmd\": [\"/app/server\", \"", "--db-password=harbor.stone.24", "\", \"--port=8080\"],"},
+        {"[\"", "DB_PASSWORD=harbor.stone.24", "\"]"},
+        // The same tools and syntaxes without a secret.
+        {"$ ipmitool -I lanplus -H bmc-06.oob.example.com -U lars -E chassis power status", "", ""},
+        {"$ ipmitool -I lanplus -H bmc-06.oob.example.com -U lars -f /root/.ipmi-pass sel list", "", ""},
+        {"$ ipmitool -I lanplus -H bmc-06 -U lars -P \"$IPMI_PASSWORD\" chassis status", "", ""},
+        {"$ rdesktop -u ops -p - rdp.example.com < pw.txt", "", ""},
+        {"$ redis-cli -h cache-01 -p 6379 ping", "", ""},
+        {"$ xfreerdp /v:rdp.example.com /u:ops /p: /cert:ignore", "", ""},
+        {"$ xfreerdp /v:rdp.example.com /u:ops /from-stdin /port:3389 /size:1600x900", "", ""},
+        {"$ xfreerdp /v:rdp.example.com /u:ops /p:$RDP_PASSWORD", "", ""},
+        {"$ cat pw.txt | vncpasswd -f > ~/.vnc/passwd", "", ""},
+        {"$ echo \"$VNC_PASSWORD\" | vncpasswd -f > ~/.vnc/passwd", "", ""},
+        {"$ echo done | vncviewer -passwd ~/.vnc/passwd vnc-01:1", "", ""},
+        {"$ x11vnc -rfbauth ~/.vnc/passwd -display :0", "", ""},
+        {"#define APP_VERSION \"2.27.1\"", "", ""},
+        {"#define BUILD_SHA \"b3d63c2fd11bd173acb1848679a1f8dd5cfbd647\"", "", ""},
+        {"#define SHA256_DIGEST \"" + hmac + "\"", "", ""},
+        {"#define MAX_RETRIES 2", "", ""},
+        {"#define PASSWORD_MIN_LENGTH 12", "", ""},
+        {"#define TOKEN_HEADER \"X-Auth-Token\"", "", ""},
+        {"#define KEY_FILE \"/etc/app/key.pem\"", "", ""},
+        {"#ifndef GLIMRA_SECRET_KEYS_H", "", ""},
+        {"#define GLIMRA_SECRET_KEYS_H", "", ""},
+        {"[\"TZ=America/Chicago\",\"JWT_ALGORITHM=HS256\",\"PATH=/usr/local/sbin:/usr/local/bin:/usr/bin\"]", "", ""},
+        {"\"Env\": [\"DB_PASSWORD_FILE=/run/secrets/db_password\", \"SECRET_KEY_BASE=env:SECRET_KEY_BASE\"],", "", ""},
+        {"      - DB_PASSWORD_FILE=/run/secrets/db_password", "", ""},
+    };
+    for (const auto& c : cases) expectCoversExactly(c);
+}
+
 // A Java property's value on the launcher's command line ends before the
 // launcher's next option, whatever the gap before its dash made of them.
 TEST(SmartPrivacyDetection, AJavaPropertysValueEndsBeforeTheLaunchersNextOption) {
