@@ -356,7 +356,8 @@ int32_t option(const icu::UnicodeString& line, int32_t i, int32_t to, std::vecto
 // "/name:value" at `i` (the "/"), as Windows tools take options ("/user:ops", "/pass:…").
 int32_t slashOption(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<Assignment>& out) {
     int32_t nameEnd = i + 1;
-    while (nameEnd < to && isAsciiLetter(line.charAt(nameEnd))) ++nameEnd;
+    while (nameEnd < to && (isAsciiLetter(line.charAt(nameEnd)) || (nameEnd > i + 1 && line.charAt(nameEnd) == u'-')))
+        ++nameEnd;
     if (nameEnd == i + 1 || nameEnd + 1 >= to || line.charAt(nameEnd) != u':' || isSpace(line.charAt(nameEnd + 1)))
         return i + 1;
     const auto value = valueAt(line, nameEnd + 1, to, u"", true);
@@ -1381,39 +1382,6 @@ std::optional<Assignment> operandPassword(const icu::UnicodeString& line) {
     return std::nullopt;
 }
 
-// A remote desktop client's switches that carry a password (FreeRDP's
-// `/p:PASS`, `/password:PASS`, a gateway's `/gp:PASS`, a hash to pass
-// with `/pth:HASH`), after a command whose name holds "freerdp"
-// (`xfreerdp`, `xfreerdp3`, `wlfreerdp`, `sdl-freerdp`). An empty switch
-// asks for the password; a variable is judged as the reference it is.
-std::vector<Assignment> remoteDesktopPasswords(const icu::UnicodeString& line) {
-    static constexpr const char16_t* kSwitches[] = {u"/p:", u"/password:", u"/gp:", u"/gateway-password:", u"/pth:"};
-    std::vector<Assignment> out;
-    const auto words = lineWords(line);
-    for (size_t w = 0; w < words.size(); ++w) {
-        const icu::UnicodeString word = line.tempSubStringBetween(words[w].first, words[w].second);
-        if (word.tempSubString(word.lastIndexOf(u'/') + 1).indexOf(icu::UnicodeString(u"freerdp")) < 0) continue;
-        for (size_t k = w + 1; k < words.size() && !u_strchr(u"|;&>", line.charAt(words[k].first)); ++k) {
-            for (const char16_t* name : kSwitches) {
-                const icu::UnicodeString prefix(name);
-                const int32_t start = words[k].first + prefix.length();
-                if (start >= words[k].second ||
-                    line.tempSubStringBetween(words[k].first, start).caseCompare(prefix, U_FOLD_CASE_DEFAULT) != 0)
-                    continue;
-                const auto value = valueAt(line, start, line.length(), u"", true);
-                if (!value || value->first != start + (isQuote(line.charAt(start)) ? 1 : 0) ||
-                    !holdsAlnum(line, value->first, value->second))
-                    continue;
-                Assignment a{words[w].first, words[w].first, value->first, value->second};
-                a.passwordByPlace = true;
-                out.push_back(a);
-            }
-        }
-        break;
-    }
-    return out;
-}
-
 // A C preprocessor's `#define NAME value` ("# define" too): the name and
 // its value, a string or the rest of the row before a comment. A macro
 // with parameters, or an include guard's name alone, gives none.
@@ -2390,7 +2358,6 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
     for (const Assignment& keyword : keywordPairs(line)) out.push_back(keyword);
     for (const Assignment& argument : setterArguments(line)) out.push_back(argument);
     for (const Assignment& item : httpieItems(line)) out.push_back(item);
-    for (const Assignment& item : remoteDesktopPasswords(line)) out.push_back(item);
     if (const auto define = preprocessorDefine(line)) out.push_back(*define);
     // A line that starts with an assignment is no table's row ("AWS | SECRET_KEY=…").
     if (!first)

@@ -133,12 +133,12 @@ struct PasswordOption {
 // The net-snmp tools that take SNMPv3's passphrases.
 constexpr std::string_view kSnmpCommands =
     "snmpwalk,snmpget,snmpset,snmpbulkwalk,snmpbulkget,snmpgetnext,snmptable,snmptrap,snmpinform,snmpdelta,snmpstatus";
+constexpr std::string_view kFreeRdpCommands = "xfreerdp,xfreerdp3,wlfreerdp,wlfreerdp3,sdl-freerdp,sdl-freerdp3";
 constexpr PasswordOption kPasswordOptions[] = {
     {"a", "redis-cli"},
-    {"p",
-     "sshpass,mongo,mongosh,mongodump,mongorestore,mongoexport,mongoimport,cqlsh,login,smbmap,evil-winrm,rdesktop"},
+    {"p", "sshpass,mongo,mongosh,mongodump,mongorestore,mongoexport,mongoimport,cqlsh,login,smbmap,evil-winrm"},
     {"w", "ldapsearch,ldapmodify,ldapadd,ldapdelete,ldapwhoami,ldappasswd"},
-    {"P", "sqlcmd,bcp,mosquitto_pub,mosquitto_sub,zip,unzip,ipmitool"},
+    {"P", "sqlcmd,bcp,mosquitto_pub,mosquitto_sub,zip,unzip"},
     {"storepass", "keytool"},
     {"keypass", "keytool"},
     {"srcstorepass", "keytool"},
@@ -157,7 +157,6 @@ constexpr PasswordOption kPasswordOptions[] = {
     // SNMPv3's authentication and privacy passphrases; "-a"/"-x" name their protocols.
     {"A", kSnmpCommands},
     {"X", kSnmpCommands},
-    {"p", "xfreerdp,wlfreerdp,sdl-freerdp", 0, false, true},
     // Samba's tools and `net ads join` take "DOMAIN\\user%password".
     {"user", "smbclient,rpcclient,smbget,smbcacls,smbtree,net", u'%'},
     {"U", "smbclient,rpcclient,smbget,smbcacls,smbtree,net", u'%'},
@@ -168,6 +167,12 @@ constexpr PasswordOption kPasswordOptions[] = {
     {"P", "ipmitool,ipmiutil"},
     {"y", "ipmitool"},
     {"p", "racadm,rdesktop"},
+    // FreeRDP's clients: the password, a gateway's and a hash to pass.
+    {"p", kFreeRdpCommands, 0, false, true},
+    {"password", kFreeRdpCommands, 0, false, true},
+    {"gp", kFreeRdpCommands, 0, false, true},
+    {"gateway-password", kFreeRdpCommands, 0, false, true},
+    {"pth", kFreeRdpCommands, 0, false, true},
 };
 
 // Sources of a password an option names that keep it elsewhere, and the
