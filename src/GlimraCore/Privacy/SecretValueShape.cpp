@@ -685,7 +685,7 @@ bool isProse(const icu::UnicodeString& value) {
 
 // A reference to a value kept elsewhere: one that opens a substitution or
 // template ("$(cat …", "${…", "{{ …", read up to white space), or, whole, a variable ("$DB_PASSWORD",
-// "$env:API_KEY", "%API_KEY%", also with its braces misread: "$£DB_PASS?"), a source's name ("env:MONGO_PASSWORD",
+// "$env:API_KEY", "%API_KEY%", its braces perhaps misread: "$£DB_PASS?"), a source's name ("env:MONGO_PASSWORD",
 // "file:/run/secrets/db"), a placeholder ("<your-api-key>"), a
 // setting or environment lookup ("process.env.API_KEY",
 // "os.environ[\"API_KEY\"]"), or a call whose arguments are such names
@@ -693,10 +693,9 @@ bool isProse(const icu::UnicodeString& value) {
 constexpr const char* kWholeReferenceExpression =
     R"(^(?:\$[({]|\{\{).*|^(?:\$(?:env:)?[A-Za-z_][A-Za-z0-9_]*|%[A-Za-z_][A-Za-z0-9_]*%|<[A-Za-z][A-Za-z0-9 _\-]*>)"
     R"(|env:[A-Za-z_][A-Za-z0-9_]*|file:(?:/|~/|\./)\S*)"
-    // A variable's name in capitals in braces, its "{" read as "£", "[", "f" or
-    // a sign recognition could not name, its "}" as "?", "]", ")" or such a sign.
-    R"(|\$[\x{00A3}\x{20AC}\[\x{FFFD}][A-Z_][A-Z0-9_]*[})\]?\x{FFFD}]?)"
-    R"(|\$f[A-Z_][A-Z0-9_]*[})\]?\x{FFFD}])"
+    // An environment variable's name in braces, whatever its braces read as
+    // ("$£DB_PASS?", "$ZAMQP_PASSWORD}", "$2API_KEY3").
+    R"(|\$\S?[A-Z][A-Z0-9]*(?:_[A-Z0-9]+)+\S?)"
     // An object as an interpreter prints it, its memory address last
     // ("<app.client.Client object at 0x7fe9…>", "#<User:0x000055d4…>").
     R"(|<[A-Za-z_][A-Za-z0-9_.\-]*(?:\s+[A-Za-z_][A-Za-z0-9_.\-]*){0,3}\s+at\s+0x[0-9A-Fa-f]{4,16}>)"

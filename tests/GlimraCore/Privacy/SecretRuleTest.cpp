@@ -259,6 +259,8 @@ TEST(SecretRule, KeepsMasksAndMisreadReferencesUnderEveryName) {
                               "$[RABBIT_PASS]",
                               "$\uFFFDAMQP_PASSWORD\uFFFD",
                               "$fAMQP_PASSWORD)",
+                              "$ZAMAP_PASSWORD}",
+                              "$2AMCP_PASSWORD3",
                               "gho_HORAAAAAAAAAAAAROROKOKROKKKKKKKKKKKK",
                               "gho_RRRRRRRRRAAAAAAAAAA_aKKKKKKKKKKKK\uFFFD\uFFFD\uFFFD"};
     for (const char* name : names)
@@ -271,6 +273,8 @@ TEST(SecretRule, KeepsMasksAndMisreadReferencesUnderEveryName) {
                              "$\u00A3x9Kq2Lm!",
                              "$[db.pass.22]",
                              "$fAMQP_PASS)9x",
+                             "$xQZPLM4!",
+                             "$£DBPASS?x",
                              "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA4111111111111111",
                              "ghp_0123456789abcdefghijABCDEFGHIJ",
                              "8ade96cb3f1c2e9a7b4d5c6e8f0a1b2c"};

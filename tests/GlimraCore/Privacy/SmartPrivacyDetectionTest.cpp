@@ -189,6 +189,9 @@ TEST(SmartPrivacyDetection, LeavesMasksAndMisreadReferencesUncovered) {
         {"  amqp_password: $\u00A3AMQP_PASSWORD?", {}},
         {"  amqp_password: $\u00A3AMQP_PASSWORD3", {}},
         {"spring.rabbitmq.password=$[RABBIT_PASS]", {}},
+        // A name's letter recognition could not name is no sign before a value.
+        {"78:- `AUTH_\uFFFDILE_: the path of a file holding it", {}},
+        {"DB_PASS\uFFFDORD: Hx8kq2Lm9", {C::secretAssignment}},
         // Real values of the same syntaxes stay covered.
         {"  - Token: gho_16C7e42F292c6912E7710c838347Ae178B4a", {C::apiKeyToken}},
         {"  - Token: gho_KKKKKKKKKKKKKKKKKKEKKKKKKKKKKKKK7q2Lm9xR", {C::apiKeyToken}},
