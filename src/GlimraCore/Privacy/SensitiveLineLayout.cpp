@@ -83,8 +83,6 @@ std::optional<std::size_t> wrappedContinuation(const std::vector<PlacedLine>& li
         if (j == index || box.top() < line.box.center().y()) continue;
         if (box.top() - line.box.bottom() > kMaxWrapGapLineHeights * line.box.height()) continue;
         if (box.left() > line.box.left() + tolerance || underLineBeside(j)) continue;
-        // On a grid a line carries on in the row right below it, never past a row read as nothing.
-        if (line.gridRow && lines[j].gridRow && *lines[j].gridRow != *line.gridRow + 1) continue;
         if (!next || box.top() < lines[*next].box.top()) next = j;
     }
     return next;

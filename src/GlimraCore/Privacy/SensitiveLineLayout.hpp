@@ -27,8 +27,6 @@ struct PlacedLine {
     // that cell holds no ink (a space), so the row carries on no token of
     // the row before.
     bool opensOnABlank = false;
-    // On a terminal's grid: the row of cells the line lies on.
-    std::optional<int> gridRow;
 };
 
 // How far up and down a cover on a line may reach (normalised, y downward).

@@ -1946,7 +1946,6 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
             at.fillsItsRow = cells && grid->wraps(cells->last);
             at.minWrapCharacters = grid->minWrappedColumns();
             at.opensOnABlank = cells && cells->first > 0 && !grid->inked(cells->row, 0);
-            if (cells) at.gridRow = cells->row;
             loose = at;
             // The space is a cell no reading holds.
             const bool lastCellBlank = cells && !grid->wraps(cells->last) && grid->wraps(cells->last + 1);

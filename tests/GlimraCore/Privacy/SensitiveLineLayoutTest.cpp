@@ -64,22 +64,4 @@ TEST(SensitiveLineLayout, AWrappedLineGoesOnInItsOwnColumnOfPanes) {
     EXPECT_EQ(wrappedContinuation(pair, 1), 2u);
 }
 
-// A reading's boxes may stand taller than the grid's cells: a row read as
-// nothing between two lines leaves no gap the boxes tell.
-TEST(SensitiveLineLayout, OnAGridAWrappedLineGoesOnInTheRowRightBelow) {
-    auto at = [](double top, std::optional<int> gridRow) {
-        PlacedLine line;
-        line.box = QRectF(0.05, top, 0.24, 0.045);
-        line.characters = 24;
-        line.fillsItsRow = true;
-        line.minWrapCharacters = 24;
-        line.gridRow = gridRow;
-        return line;
-    };
-    EXPECT_EQ(wrappedContinuation({at(0.05, 5), at(0.1, 6)}, 0), 1u);
-    EXPECT_EQ(wrappedContinuation({at(0.05, 5), at(0.1, 7)}, 0), std::nullopt);
-    // Off a grid the boxes alone tell.
-    EXPECT_EQ(wrappedContinuation({at(0.05, std::nullopt), at(0.1, std::nullopt)}, 0), 1u);
-}
-
 } // namespace
