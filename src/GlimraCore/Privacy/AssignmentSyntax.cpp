@@ -192,6 +192,19 @@ bool isVariableName(const icu::UnicodeString& line, int32_t start, int32_t end) 
     return joined && end - start >= kMinVariableNameCharacters;
 }
 
+// Whether capitals from `at` go on to a sign of their own, a quote perhaps
+// between ("ILE`: the path", "ORD=…"): the character before them that
+// recognition could not name was a letter of the name, not its sign.
+bool nameGoesOnToASign(const icu::UnicodeString& line, int32_t at) {
+    const int32_t n = line.length();
+    int32_t i = at;
+    while (i < n && (isCapital(line.charAt(i)) || isDigit(line.charAt(i)) || line.charAt(i) == u'_')) ++i;
+    if (i == at) return false;
+    if (i < n && (isQuote(line.charAt(i)) || u_strchr(u"`*\u201C\u201D", line.charAt(i)))) ++i;
+    if (i >= n) return false;
+    return line.charAt(i) == u'=' || (line.charAt(i) == u':' && i + 1 < n && isSpace(line.charAt(i + 1)));
+}
+
 bool equalsIgnoringCase(const icu::UnicodeString& line, int32_t start, int32_t end, const char16_t* word) {
     return line.tempSubStringBetween(start, end).caseCompare(icu::UnicodeString(word), U_FOLD_CASE_DEFAULT) == 0;
 }
@@ -2170,10 +2183,12 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
         if (c == u'z' && isVariableName(line, a.nameStart, i) && i + 1 < n && isAsciiAlnum(line.charAt(i + 1))) break;
         // An "=" recognition could not name, before a quoted value or after a name in capitals.
         if (c == u'\uFFFD' && i > a.nameStart && i + 1 < n &&
-            (isQuote(line.charAt(i + 1)) || (isVariableName(line, a.nameStart, i) && isAsciiAlnum(line.charAt(i + 1)))))
+            (isQuote(line.charAt(i + 1)) || (isVariableName(line, a.nameStart, i) && isAsciiAlnum(line.charAt(i + 1)) &&
+                                             !nameGoesOnToASign(line, i + 1))))
             break;
         if (isQuote(c) && (quotedName || closesCutKey(line, a.nameStart, i))) break;
-        const bool nameCharacter = isNameCharacter(c);
+        const bool nameCharacter =
+            isNameCharacter(c) || (c == u'\uFFFD' && i > a.nameStart && nameGoesOnToASign(line, i + 1));
         const bool misreadJoin = isInsertedSign(c) || u_strchr(u",'`>~", c) || isSpace(c);
         if (!nameCharacter && !misreadJoin) return std::nullopt;
         if (misreadJoin && (i == a.nameStart || !isInsertedSign(line.charAt(i - 1))) &&

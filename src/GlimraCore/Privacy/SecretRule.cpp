@@ -28,14 +28,14 @@ namespace {
 constexpr bool S = true;  // a secret
 constexpr bool H = false; // harmless
 constexpr std::array<std::array<bool, kValueClassCount>, kNameKindCount> kCovered{{
-    //  reference publicKey random longHex digest uuid setting link word prose longOther shortOther tiny
-    {H, H, S, S, S, S, H, H, S, H, S, S, H}, // password
-    {H, H, S, S, H, H, H, H, S, H, S, S, H}, // secret
-    {H, H, S, S, H, H, H, H, H, H, S, H, H}, // credential
-    {H, H, S, H, H, H, H, H, H, H, H, H, H}, // describes
-    {H, H, H, H, H, H, H, H, H, H, H, H, H}, // published
-    {H, H, H, H, H, H, H, H, H, H, H, H, H}, // identifier
-    {H, H, S, H, H, H, H, H, H, H, H, H, H}, // plain
+    //  reference masked publicKey random longHex digest uuid setting link word prose longOther shortOther tiny
+    {H, H, H, S, S, S, S, H, H, S, H, S, S, H}, // password
+    {H, H, H, S, S, H, H, H, H, S, H, S, S, H}, // secret
+    {H, H, H, S, S, H, H, H, H, H, H, S, H, H}, // credential
+    {H, H, H, S, H, H, H, H, H, H, H, H, H, H}, // describes
+    {H, H, H, H, H, H, H, H, H, H, H, H, H, H}, // published
+    {H, H, H, H, H, H, H, H, H, H, H, H, H, H}, // identifier
+    {H, H, H, S, H, H, H, H, H, H, H, H, H, H}, // plain
 }};
 static_assert(static_cast<int>(ValueClass::reference) == 0);
 static_assert(static_cast<int>(NameKind::plain) + 1 == kNameKindCount);

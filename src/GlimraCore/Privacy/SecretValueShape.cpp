@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -71,6 +72,18 @@ constexpr int kMinProseWords = 2;
 constexpr int kMinProseWordLetters = 2;
 constexpr int kMinHexHashCharacters = 7;
 constexpr int kMinMisreadHashCharacters = 32;
+// A mask: this many of one sign ("***") or of one letter (a "*" misread as
+// "K"), the value or a token's body after a prefix of at most this many
+// characters, with a few other characters recognition misread in the run.
+constexpr const char16_t* kMaskSigns = u"*#\u2022\u25CF\u2219\u00B7";
+constexpr int kMinMaskSigns = 3;
+constexpr int kMinMaskLetters = 8;
+constexpr int kMaxMaskedTokenPrefix = 8;
+constexpr int kMaxMaskMisreads = 2;
+constexpr int kMaskCharactersPerMisread = 10;
+// Or a run this long of one distinct character per this many.
+constexpr int kMinMaskedGlyphRun = 16;
+constexpr int kMaskCharactersPerGlyph = 6;
 constexpr int kMaxMisreadHashCharacters = 2;
 constexpr int kMaxMisreadLongHashCharacters = 4;
 constexpr int kMaxMisreadShortHashCharacters = 1;
@@ -672,7 +685,7 @@ bool isProse(const icu::UnicodeString& value) {
 
 // A reference to a value kept elsewhere: one that opens a substitution or
 // template ("$(cat …", "${…", "{{ …", read up to white space), or, whole, a variable ("$DB_PASSWORD",
-// "$env:API_KEY", "%API_KEY%"), a source's name ("env:MONGO_PASSWORD",
+// "$env:API_KEY", "%API_KEY%", its braces perhaps misread: "$£DB_PASS?"), a source's name ("env:MONGO_PASSWORD",
 // "file:/run/secrets/db"), a placeholder ("<your-api-key>"), a
 // setting or environment lookup ("process.env.API_KEY",
 // "os.environ[\"API_KEY\"]"), or a call whose arguments are such names
@@ -680,6 +693,9 @@ bool isProse(const icu::UnicodeString& value) {
 constexpr const char* kWholeReferenceExpression =
     R"(^(?:\$\{[#!]?[A-Za-z_{]|\$\([\sA-Za-z_]|\{\{).*|^(?:\$(?:env:)?[A-Za-z_][A-Za-z0-9_]*|%[A-Za-z_][A-Za-z0-9_]*%|<[A-Za-z][A-Za-z0-9 _\-]*>)"
     R"(|env:[A-Za-z_][A-Za-z0-9_]*|file:(?:/|~/|\./)\S*)"
+    // An environment variable's name in braces, whatever its braces read as
+    // ("$£DB_PASS?", "$ZAMQP_PASSWORD}", "$2API_KEY3").
+    R"(|\$\S?[A-Z][A-Z0-9]*(?:_[A-Z0-9]+)+\S?)"
     // An object as an interpreter prints it, its memory address last
     // ("<app.client.Client object at 0x7fe9…>", "#<User:0x000055d4…>").
     R"(|<[A-Za-z_][A-Za-z0-9_.\-]*(?:\s+[A-Za-z_][A-Za-z0-9_.\-]*){0,3}\s+at\s+0x[0-9A-Fa-f]{4,16}>)"
@@ -754,9 +770,57 @@ bool readsAsTokenPiece(const icu::UnicodeString& word) {
 
 } // namespace
 
+bool isMaskedValue(const icu::UnicodeString& rawValue) {
+    const icu::UnicodeString value = withoutQuotes(rawValue);
+    int32_t start = 0;
+    int32_t end = value.length();
+    while (start < end && u_isUWhiteSpace(value.charAt(start))) ++start;
+    while (end > start && u_isUWhiteSpace(value.charAt(end - 1))) --end;
+    // A token's prefix names its issuer ("gho_", "sk-proj-"): the mask is what follows.
+    for (int32_t i = start, part = start; i < end && i - part <= kMaxMaskedTokenPrefix; ++i) {
+        const UChar c = value.charAt(i);
+        if ((c == u'_' || c == u'-') && i > part) {
+            if (end - i - 1 < kMinMaskLetters) break;
+            start = part = i + 1;
+        } else if (!isAsciiAlnum(c)) {
+            break;
+        }
+    }
+    // The body's characters but the joiners recognition may put in a run.
+    std::map<UChar, int32_t> counts;
+    int32_t length = 0;
+    int32_t digits = 0;
+    for (int32_t i = start; i < end; ++i) {
+        const UChar c = value.charAt(i);
+        if (u_isUWhiteSpace(c)) return false;
+        if (c == u'_' || c == u'-') continue;
+        ++counts[c];
+        ++length;
+        digits += c >= u'0' && c <= u'9';
+    }
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (most == counts.end()) return false;
+    // A mask's own signs say so in a few.
+    const bool signs = std::all_of(counts.begin(), counts.end(),
+                                   [](const auto& c) { return u_strchr(kMaskSigns, c.first) != nullptr; });
+    if (signs) return length >= kMinMaskSigns;
+    // Else a long run of one letter or sign, a few others misread in it, or
+    // a longer one of a handful of characters: the glyphs a mask's signs
+    // read as. No secret has so few; a number is judged as one.
+    const bool letterOrSign = (most->first < 0x80 && u_isalpha(most->first)) ||
+                              u_strchr(kMaskSigns, most->first) != nullptr || most->first == u'\uFFFD';
+    if (!letterOrSign || most->second < kMinMaskLetters || digits * kMaskCharactersPerMisread > length) return false;
+    const int32_t others = length - most->second;
+    const auto distinct = static_cast<int32_t>(counts.size());
+    return others <= std::max(kMaxMaskMisreads, length / kMaskCharactersPerMisread) ||
+           (length >= kMinMaskedGlyphRun && distinct * kMaskCharactersPerGlyph <= length);
+}
+
 ValueClass valueClass(const icu::UnicodeString& rawValue) {
     const icu::UnicodeString value = withoutQuotes(rawValue);
     if (isReference(value)) return ValueClass::reference;
+    if (isMaskedValue(value)) return ValueClass::masked;
     if (isPublicKey(value)) return ValueClass::publicKey;
     const icu::UnicodeString compact = compacted(value);
     if (compact.countChar32() < kMinShortCharacters) return ValueClass::tiny;
@@ -789,6 +853,7 @@ ValueShape valueShape(const icu::UnicodeString& value) {
     case ValueClass::shortOther: return ValueShape::other;
     case ValueClass::tiny: return ValueShape::other;
     case ValueClass::reference:
+    case ValueClass::masked:
     case ValueClass::publicKey:
     case ValueClass::longHex:
     case ValueClass::digest:

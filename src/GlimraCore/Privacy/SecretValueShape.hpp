@@ -21,6 +21,7 @@ enum class ValueShape { secret, harmless, other };
 enum class ValueClass {
     reference,  // where a secret is kept, not the secret: "${API_KEY}", "{{ secrets.X }}",
                 // "<your-api-key>", "Bearer {token}", "process.env.API_KEY", "$(cat …)"
+    masked,     // a value kept back behind one repeated character: "********", "gho_****…", "sk-XXXX…"
     publicKey,  // a key pair's public half: an SSH key's type, its blob, a comment
                 // ("ssh-ed25519 AAAAC3Nz… ana@host", "ecdsa-sha2-nistp256 AAAAE2Vj…")
     random,     // a long mixed run, in a link or list too; digits grouped as a card
@@ -35,9 +36,13 @@ enum class ValueClass {
     shortOther, // 4 to 7 such characters
     tiny,       // fewer than 4 characters
 };
-inline constexpr int kValueClassCount = 13;
+inline constexpr int kValueClassCount = 14;
 
 ValueClass valueClass(const icu::UnicodeString& value);
+
+// Whether `value` (or a token's body after its prefix, "gho_…") is a mask:
+// one character, perhaps misread a few times, repeated in place of a secret.
+bool isMaskedValue(const icu::UnicodeString& value);
 
 // `random` is a secret's shape; the classes of 4 or more characters
 // without a shape are "other"; the rest are harmless.

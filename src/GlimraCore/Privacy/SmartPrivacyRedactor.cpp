@@ -474,6 +474,12 @@ bool refusesAddress(const icu::UnicodeString& line, int32_t start, int32_t end) 
     return line.charAt(at - 1) == u'-' || dots > kMaxAddressNameDots;
 }
 
+// A token of a vendor's shape whose body is one repeated character is the
+// mask a tool prints in its place ("gho_****…", its "*" perhaps read as a letter).
+bool refusesMask(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    return glimra::privacy::isMaskedValue(line.tempSubStringBetween(start, end));
+}
+
 struct Detector {
     SensitiveDataCategory category;
     const icu::RegexPattern& pattern;
@@ -490,7 +496,7 @@ const std::vector<Detector>& detectors() {
         const auto& p = SensitivePatterns::shared();
         using C = SensitiveDataCategory;
         return std::vector<Detector>{
-            {C::apiKeyToken, p.apiKey, {}, true},
+            {C::apiKeyToken, p.apiKey, {}, true, false, false, refusesMask},
             {C::secretAssignment, p.secretAssignment, onePart(secretAssignmentWithin), true},
             {C::secretAssignment, p.urlCredentials, {}, true},
             {C::email, p.email, {}, true, false, false, refusesAddress},

@@ -233,6 +233,11 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"> NEWSLETTER_KEY\uFFFDSG.Mu33kQx7", "NEWSLETTER_KEY=SG.Mu33kQx7"},
         {"smtp.pass\uFFFD\"Winter*D4124\"", "smtp.pass=Winter*D4124"},
         {"caf\uFFFD menu", ""},
+        // An unnamed letter of a name in capitals that goes on to its own sign is no "=".
+        {"78:- \u201CAUTH_\uFFFDILE*: the pa", ""},
+        {"78:- `AUTH_\uFFFDILE_: the path of a file holding it", ""},
+        {"DB_PASS\uFFFDORD=hunter22", "DB_PASS\uFFFDORD=hunter22"},
+        {"DB_PASS\uFFFDORD: hunter22", "DB_PASS\uFFFDORD=hunter22"},
         // A key's "[" read as a letter or an unnamed sign.
         {"ENVC\"NEWSLETTER\"] = 'SG.Mu33kQx7'", "NEWSLETTER=SG.Mu33kQx7"},
         {"ENV\uFFFD\"NEWSLETTER\"] = 'SG.Mu33kQx7'", "NEWSLETTER=SG.Mu33kQx7"},

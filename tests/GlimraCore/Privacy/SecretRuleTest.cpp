@@ -263,6 +263,45 @@ TEST(SecretRule, KeepsHarmlessValuesUnderEveryName) {
     for (const auto& [name, secret] : words) EXPECT_EQ(isSecretValue(nameKind(u(name)), u("hunter")), secret) << name;
 }
 
+// A mask printed in a secret's place, and a reference whose braces read as
+// other signs, are no secret under any name; values a mask's run only
+// starts, or that hold a real value after it, are judged as they are.
+TEST(SecretRule, KeepsMasksAndMisreadReferencesUnderEveryName) {
+    const char* names[] = {"DB_PASSWORD", "CLIENT_SECRET", "API_TOKEN", "auth"};
+    const char* harmless[] = {"********",
+                              "\u2022\u2022\u2022\u2022\u2022\u2022",
+                              "xxxxxxxxxxxx",
+                              "gho_************************************",
+                              "gho_KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK",
+                              "gho_KEKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK",
+                              "sk-proj-XXXXXXXXXXXXXXXXXXXXXXXX",
+                              "$\u00A3AMQP_PASSWORD?",
+                              "$\u00A3DB_PASS}",
+                              "$[RABBIT_PASS]",
+                              "$\uFFFDAMQP_PASSWORD\uFFFD",
+                              "$fAMQP_PASSWORD)",
+                              "$ZAMAP_PASSWORD}",
+                              "$2AMCP_PASSWORD3",
+                              "gho_HORAAAAAAAAAAAAROROKOKROKKKKKKKKKKKK",
+                              "gho_RRRRRRRRRAAAAAAAAAA_aKKKKKKKKKKKK\uFFFD\uFFFD\uFFFD"};
+    for (const char* name : names)
+        for (const char* value : harmless)
+            EXPECT_FALSE(isSecretValue(nameKind(u(name)), u(value))) << name << "=" << value;
+    const char* secrets[] = {"aaaaaaab",
+                             "Kx7KKqKK9KKzKK2K",
+                             "***hunter22",
+                             "gho_KKKKKKKKKKKKKKKKKKKKKKKK7q2Lm9xR",
+                             "$\u00A3x9Kq2Lm!",
+                             "$[db.pass.22]",
+                             "$fAMQP_PASS)9x",
+                             "$xQZPLM4!",
+                             "$£DBPASS?x",
+                             "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA4111111111111111",
+                             "ghp_0123456789abcdefghijABCDEFGHIJ",
+                             "8ade96cb3f1c2e9a7b4d5c6e8f0a1b2c"};
+    for (const char* value : secrets) EXPECT_TRUE(isSecretValue(nameKind(u("DB_PASSWORD")), u(value))) << value;
+}
+
 // A value in base64 (a Kubernetes secret's data) is judged by the text it
 // stands for: a credential in it under any name, harmless text under none.
 TEST(SecretRule, JudgesABase64ValueByTheTextItStandsFor) {

@@ -176,6 +176,32 @@ TEST(SmartPrivacyDetection, FindsEachCategoryAndRejectsLookalikes) {
     for (const auto& c : cases) EXPECT_EQ(names(categoriesOf(scan({line(c.text)}))), names(c.expected)) << c.text;
 }
 
+// A tool that keeps a secret back prints a mask in its place, perhaps with
+// its "*" read as a letter; a reference's braces may read as other signs.
+TEST(SmartPrivacyDetection, LeavesMasksAndMisreadReferencesUncovered) {
+    const std::string stars(36, '*');
+    const DetectCase cases[] = {
+        {"  - Token: gho_" + stars, {}},
+        {"  - Token: gho_KKKKKKKKKKKKKKKKKKEKKKKKKKKKKKKKKKKK", {}},
+        {"export GITHUB_TOKEN=ghp_xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", {}},
+        {"OPENAI_API_KEY=\"sk-proj-XXXXXXXXXXXXXXXXXXXXXXXX\"", {}},
+        {"password: ********", {}},
+        {"  amqp_password: $\u00A3AMQP_PASSWORD?", {}},
+        {"  amqp_password: $\u00A3AMQP_PASSWORD3", {}},
+        {"spring.rabbitmq.password=$[RABBIT_PASS]", {}},
+        // A name's letter recognition could not name is no sign before a value.
+        {"78:- `AUTH_\uFFFDILE_: the path of a file holding it", {}},
+        {"DB_PASS\uFFFDORD: Hx8kq2Lm9", {C::secretAssignment}},
+        // Real values of the same syntaxes stay covered.
+        {"  - Token: gho_16C7e42F292c6912E7710c838347Ae178B4a", {C::apiKeyToken}},
+        {"  - Token: gho_KKKKKKKKKKKKKKKKKKEKKKKKKKKKKKKK7q2Lm9xR", {C::apiKeyToken}},
+        {"password: ***hunter22", {C::secretAssignment}},
+        {"password: Kx7KKqKK9KKzKK2K", {C::secretAssignment}},
+        {"  amqp_password: $\u00A3x9Kq2Lm!", {C::secretAssignment}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(names(categoriesOf(scan({line(c.text)}))), names(c.expected)) << c.text;
+}
+
 TEST(SmartPrivacyDetection, EarlierDetectorWinsAnOverlapAndOrderIsAcceptanceOrder) {
     const DetectCase cases[] = {
         {"password=alice@example.com", {C::secretAssignment}},
@@ -2258,8 +2284,10 @@ TEST(SmartPrivacyDetection, JudgesAListEntrysValueUnderTheNameOnTheRowAboveOrBel
         {"the value first, the next entry's name below is none of it",
          {"- value: summer.cloud.22", "- name: SMTP_PASSWORD", "  value: winter.field.31"},
          {2}},
+        // The row's filler is words, as one letter repeated would read as a mask.
         {"the value first, wrapped onto the next row",
-         {"- value: " + std::string(71, 'a'), "summer.cloud.22", "  name: SMTP_PASSWORD", "- value: info"},
+         {"- value: river.stone.lamp.river.stone.lamp.river.stone.lamp.river.stone.lamp.riv", "summer.cloud.22",
+          "  name: SMTP_PASSWORD", "- value: info"},
          {0, 1}},
     };
     for (const auto& c : cases) EXPECT_EQ(rowsOfFindings(c.rows), c.coveredRows) << c.name;
