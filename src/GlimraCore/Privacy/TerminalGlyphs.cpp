@@ -68,10 +68,6 @@ struct PlacedWord {
 struct Cell {
     std::vector<int> levels; // each pixel's distance from the ground
     long long ink = 0;
-    // Without the page's underline rows, for cells compared with an underlined one.
-    std::vector<int> unruledLevels;
-    long long unruledInk = 0;
-    bool underlined = false;
     bool low = false;              // its ink stays within a thin sign's height
     std::map<char16_t, int> reads; // from words with a character for each cell
     std::size_t glyph = 0;
@@ -89,18 +85,12 @@ struct Glyph {
 };
 
 bool drawnAlike(const Cell& a, const Cell& b, double share = kSameGlyphShare) {
-    // An underlined cell is compared without the underline's rows; plain
-    // cells keep every row ("l" and "!" may differ only at their foot).
-    const bool unruled = a.underlined || b.underlined;
-    const long long inkA = unruled ? a.unruledInk : a.ink, inkB = unruled ? b.unruledInk : b.ink;
-    const std::vector<int>& levelsA = unruled ? a.unruledLevels : a.levels;
-    const std::vector<int>& levelsB = unruled ? b.unruledLevels : b.levels;
-    const long long most = std::max(inkA, inkB);
+    const long long most = std::max(a.ink, b.ink);
     const long long allowed = static_cast<long long>(share * double(std::max(most, 1LL)));
-    if (std::llabs(inkA - inkB) > allowed) return false;
+    if (std::llabs(a.ink - b.ink) > allowed) return false;
     long long difference = 0;
-    for (std::size_t i = 0; i < levelsA.size() && i < levelsB.size() && difference <= allowed; ++i)
-        difference += std::abs(levelsA[i] - levelsB[i]);
+    for (std::size_t i = 0; i < a.levels.size() && difference <= allowed; ++i)
+        difference += std::abs(a.levels[i] - b.levels[i]);
     return difference <= allowed;
 }
 
@@ -270,19 +260,6 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const PageInk&
     // Cells are compared without the columns a neighbour may reach into.
     const int lastEdge = glyphsReachAcrossCells(grid, ink) ? kEdgeColumns : 0;
     const std::vector<bool> ruled = ruledRows(grid, ink);
-    // Whether a cell is inked across its whole width in one of those rows.
-    auto underlinedAt = [&](int row, int column) {
-        for (std::size_t offset = 0; offset < ruled.size(); ++offset) {
-            if (!ruled[offset]) continue;
-            const int y = area.top() + row * cellSize.height() + int(offset);
-            const int left = area.left() + column * cellSize.width();
-            bool crossed = true;
-            for (int x = left; x < left + cellSize.width() && crossed; ++x)
-                crossed = ink.rect().contains(x, y) && ink.inked(x, y);
-            if (crossed) return true;
-        }
-        return false;
-    };
 
     // The words on the grid, and every inked cell under them; the words
     // with a character for each cell tell what their cells read as.
@@ -321,14 +298,12 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const PageInk&
                     Cell& at = cells[{run->row, column}];
                     if (at.levels.empty()) {
                         // Inside its first column, and its last where the neighbours' edges reach.
-                        const QRect inside(area.left() + column * cellSize.width() + kEdgeColumns,
-                                           area.top() + run->row * cellSize.height(),
-                                           cellSize.width() - kEdgeColumns - lastEdge, cellSize.height());
-                        at.levels = levelsOf(ink, inside, {});
+                        at.levels = levelsOf(ink,
+                                             QRect(area.left() + column * cellSize.width() + kEdgeColumns,
+                                                   area.top() + run->row * cellSize.height(),
+                                                   cellSize.width() - kEdgeColumns - lastEdge, cellSize.height()),
+                                             ruled);
                         for (const int level : at.levels) at.ink += level;
-                        at.underlined = underlinedAt(run->row, column);
-                        at.unruledLevels = at.underlined ? levelsOf(ink, inside, ruled) : at.levels;
-                        for (const int level : at.unruledLevels) at.unruledInk += level;
                         at.low = inkHeight(at.levels, cellSize.width() - kEdgeColumns - lastEdge) <=
                                  kThinSignHeightShare * cellSize.height();
                     }
