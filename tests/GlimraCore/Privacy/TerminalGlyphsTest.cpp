@@ -122,18 +122,7 @@ TEST(TerminalGlyphs, ACellReadAlikeWhereverItStandsAmongPlainLettersIsNotThatLet
     // A word in bold, its letters all drawn otherwise, keeps what it was read as.
     QImage bold = drawPage(std::vector<std::string>(rows.size()));
     terminal_page::drawRows(bold, QPoint(kLeft, kTop), {rows[0], rows[1], rows[2], rows[3]}, QColor(28, 28, 32));
-    {
-        QPainter painter(&bold);
-        QFont font("DejaVu Sans Mono");
-        font.setPixelSize(14);
-        font.setBold(true);
-        painter.setFont(font);
-        painter.setPen(QColor(28, 28, 32));
-        const std::string word = "gregg biggs";
-        for (std::size_t c = 0; c < word.size(); ++c)
-            painter.drawText(kLeft + int(c) * kCell.width(), kTop + 4 * kCell.height() + QFontMetrics(font).ascent(),
-                             QString(QChar(word[c])));
-    }
+    terminal_page::drawRows(bold, QPoint(kLeft, kTop + 4 * kCell.height()), {"gregg biggs"}, QColor(28, 28, 32), true);
     std::vector<std::string> boldRows{misread[0], misread[1], misread[2], misread[3], "gregg biggs"};
     const VeskOCRResult boldRead = readPage(bold, boldRows);
     const auto boldGrid = TerminalGrid::find(PageInk(bold), boldRead);
@@ -408,18 +397,8 @@ TEST(TerminalGlyphs, ALetterInAnotherStyleVotedASignOutsideAsciiIsTheLetterItAls
     rows[2] = "VOLUME=/srv/VV LEVEL=V";
     QImage page = drawPage(rows);
     const std::string boldRow = "> VVVV";
-    {
-        QPainter painter(&page);
-        QFont font("DejaVu Sans Mono");
-        font.setPixelSize(14);
-        font.setBold(true);
-        painter.setFont(font);
-        painter.setPen(QColor(28, 28, 32));
-        for (std::size_t c = 0; c < boldRow.size(); ++c)
-            painter.drawText(kLeft + int(c) * kCell.width(),
-                             kTop + int(rows.size()) * kCell.height() + QFontMetrics(font).ascent(),
-                             QString(QChar(boldRow[c])));
-    }
+    terminal_page::drawRows(page, QPoint(kLeft, kTop + int(rows.size()) * kCell.height()), {boldRow},
+                            QColor(28, 28, 32), true);
     rows.push_back(boldRow);
     std::vector<std::string> misread = rows;
     misread.back() = "> V\u00a5VV";

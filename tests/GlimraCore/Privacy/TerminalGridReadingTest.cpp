@@ -341,17 +341,8 @@ TEST(TerminalGrid, CellsOfDenseBoldSmallLettersHoldInk) {
     const std::string dense = "origin  https://oauth2:mwmnmwmnmwmnmwmnmwmn@ovr.mxmnme.com/acme/mwmnmwnmumnmw";
     const std::vector<std::string> rows{"$ git remote -v", "", "upstream  https://git.example.com/acme/billing.git"};
     QImage page = drawPage(rows);
-    {
-        QPainter painter(&page);
-        QFont font("DejaVu Sans Mono");
-        font.setPixelSize(14);
-        font.setBold(true);
-        painter.setFont(font);
-        painter.setPen(QColor(28, 28, 32));
-        const int baseline = terminal_page::kTop + kCell.height() + QFontMetrics(font).ascent();
-        for (std::size_t c = 0; c < dense.size(); ++c)
-            painter.drawText(kLeft + int(c) * kCell.width(), baseline, QString(QChar(dense[c])));
-    }
+    terminal_page::drawRows(page, QPoint(kLeft, terminal_page::kTop + kCell.height()), {dense}, QColor(28, 28, 32),
+                            true);
     const VeskOCRResult read({terminal_page::readRow(page, 0, rows[0]), terminal_page::readRow(page, 1, dense),
                               terminal_page::readRow(page, 2, rows[2])});
     const auto grid = TerminalGrid::find(PageInk(page), read);

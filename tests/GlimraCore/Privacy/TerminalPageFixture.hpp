@@ -23,10 +23,12 @@ constexpr QSize kCell(8, 17);
 constexpr int kLeft = 12, kTop = 6;
 
 // Draws `rows` a character per cell from `origin` (the top-left of the first cell).
-inline void drawRows(QImage& image, QPoint origin, const std::vector<std::string>& rows, QColor text) {
+inline void drawRows(QImage& image, QPoint origin, const std::vector<std::string>& rows, QColor text,
+                     bool bold = false) {
     QPainter painter(&image);
     QFont font("DejaVu Sans Mono");
     font.setPixelSize(14);
+    font.setBold(bold);
     painter.setFont(font);
     painter.setPen(text);
     const int ascent = QFontMetrics(font).ascent();
