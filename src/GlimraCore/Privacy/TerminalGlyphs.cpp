@@ -44,14 +44,6 @@ constexpr double kEmptyEdgeShare = 0.2;
 // spans at most this share of the cell's height holds a thin sign ("=",
 // "-", a quote): small letters reach their x-height, about 0.4 of it.
 constexpr double kThinSignHeightShare = 0.34;
-// A rule drawn under text (an underline) runs along at least this many
-// cells side by side, inked across their whole width, in the lower part of
-// a cell from this share of its height down.
-constexpr int kMinRuledCells = 3;
-constexpr double kRuleTopShare = 0.6;
-// ... below the baseline: at most this share of the page's inked cells
-// holds ink in that pixel row (descenders), where a dash's row holds most.
-constexpr double kMaxRuledRowCellShare = 0.25;
 // The last character of ASCII.
 constexpr char16_t kLastAscii = u'\x7f';
 // A cell's levels are scaled so its most inked pixel has this one.
@@ -99,15 +91,12 @@ bool drawnAlike(const Cell& a, const Cell& b, double share = kSameGlyphShare) {
 // The cell's levels as shares of its most inked pixel's: one glyph drawn
 // in two colours (a letter in the prompt's green and in the default grey)
 // has one shape.
-std::vector<int> levelsOf(const PageInk& ink, const QRect& cell, const std::vector<bool>& ruled) {
+std::vector<int> levelsOf(const PageInk& ink, const QRect& cell) {
     std::vector<int> levels;
     levels.reserve(static_cast<std::size_t>(cell.width() * cell.height()));
-    for (int y = cell.top(); y <= cell.bottom(); ++y) {
-        const std::size_t offset = std::size_t(y - cell.top());
-        const bool skipped = offset < ruled.size() && ruled[offset];
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
         for (int x = cell.left(); x <= cell.right(); ++x)
-            levels.push_back(!skipped && ink.rect().contains(x, y) ? ink.level(x, y) : 0);
-    }
+            levels.push_back(ink.rect().contains(x, y) ? ink.level(x, y) : 0);
     const int most = levels.empty() ? 0 : *std::max_element(levels.begin(), levels.end());
     if (most > 0)
         for (int& level : levels) {
@@ -117,41 +106,6 @@ std::vector<int> levelsOf(const PageInk& ink, const QRect& cell, const std::vect
             if (level >= kNearlyFullLevel) level = kFullLevel;
         }
     return levels;
-}
-
-// The pixel rows of a cell (from its top) in which the page draws a rule
-// under its text: an underlined word's letters are the page's other
-// letters with that row inked, so the row is left out of every cell's
-// comparison.
-std::vector<bool> ruledRows(const TerminalGrid& grid, const PageInk& ink) {
-    const QRect area = grid.area();
-    const int width = grid.cellSize().width(), height = grid.cellSize().height();
-    std::vector<bool> ruled(std::size_t(std::max(height, 0)), false);
-    const int first = int(kRuleTopShare * height);
-    // Per pixel row of the lower part: the cells inked in it, and whether a rule crosses it.
-    std::vector<int> cellsInked(ruled.size(), 0);
-    std::vector<bool> crossedByRun(ruled.size(), false);
-    int inkedCells = 0;
-    for (int row = 0; row < grid.rows(); ++row) {
-        std::vector<int> run(ruled.size(), 0);
-        for (int column = 0; column < grid.columns(); ++column) {
-            const bool inked = grid.inked(row, column);
-            inkedCells += inked ? 1 : 0;
-            const int left = area.left() + column * width;
-            for (int offset = first; offset < height; ++offset) {
-                const int y = area.top() + row * height + offset;
-                int count = 0;
-                for (int x = left; x < left + width; ++x) count += ink.rect().contains(x, y) && ink.inked(x, y) ? 1 : 0;
-                const auto at = std::size_t(offset);
-                if (inked && count > 0) ++cellsInked[at];
-                run[at] = count == width ? run[at] + 1 : 0;
-                if (run[at] >= kMinRuledCells) crossedByRun[at] = true;
-            }
-        }
-    }
-    for (std::size_t at = std::size_t(std::max(first, 0)); at < ruled.size(); ++at)
-        ruled[at] = crossedByRun[at] && cellsInked[at] <= kMaxRuledRowCellShare * inkedCells;
-    return ruled;
 }
 
 // Signs whose glyphs take little ink ("-", "=", a quote), and letters and
@@ -266,7 +220,6 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const PageInk&
     const QRect area = grid.area();
     // Cells are compared without the columns a neighbour may reach into.
     const int lastEdge = glyphsReachAcrossCells(grid, ink) ? kEdgeColumns : 0;
-    const std::vector<bool> ruled = ruledRows(grid, ink);
 
     // The words on the grid, and every inked cell under them; the words
     // with a character for each cell tell what their cells read as.
@@ -305,11 +258,9 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const PageInk&
                     Cell& at = cells[{run->row, column}];
                     if (at.levels.empty()) {
                         // Inside its first column, and its last where the neighbours' edges reach.
-                        at.levels = levelsOf(ink,
-                                             QRect(area.left() + column * cellSize.width() + kEdgeColumns,
-                                                   area.top() + run->row * cellSize.height(),
-                                                   cellSize.width() - kEdgeColumns - lastEdge, cellSize.height()),
-                                             ruled);
+                        at.levels = levelsOf(ink, QRect(area.left() + column * cellSize.width() + kEdgeColumns,
+                                                        area.top() + run->row * cellSize.height(),
+                                                        cellSize.width() - kEdgeColumns - lastEdge, cellSize.height()));
                         for (const int level : at.levels) at.ink += level;
                         at.low = inkHeight(at.levels, cellSize.width() - kEdgeColumns - lastEdge) <=
                                  kThinSignHeightShare * cellSize.height();

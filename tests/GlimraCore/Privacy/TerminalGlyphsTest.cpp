@@ -466,22 +466,6 @@ TEST(TerminalGlyphs, AnAddressWhoseAtSignReadAsALetterIsCovered) {
     }
 }
 
-TEST(TerminalGlyphs, AnUnderlinedWordIsReadAsThePagesPlainLetters) {
-    QImage page = drawPage(kRows);
-    // "jane.doe@example.com" underlined beneath its baseline.
-    QPainter(&page).fillRect(QRect(kLeft + 9 * kCell.width(), kTop + 15, 20 * kCell.width(), 1), QColor(28, 28, 32));
-    std::vector<std::string> misread = kRows;
-    misread[0] = "contact: jane,doe@example_com  phone: +1 415 555 0132";
-    const VeskOCRResult read = readPage(page, misread);
-    const auto grid = TerminalGrid::find(PageInk(page), read);
-    ASSERT_TRUE(grid);
-    const auto voted = readByGlyphs(*grid, PageInk(page), {read});
-    ASSERT_EQ(voted.size(), 1u);
-    EXPECT_EQ(voted[0].lines[0].words[1].text, "jane.doe@example.com");
-    // The plain rows keep what they read as.
-    for (std::size_t row = 1; row < kRows.size(); ++row) EXPECT_EQ(voted[0].lines[row].text, kRows[row]);
-}
-
 TEST(TerminalGlyphs, AnAddressReadRightOnARowTheVoteMisreadsIsCovered) {
     // The page's "@"s read as "G" and its dots as commas but on one row,
     // which the vote reads as the rest do.
