@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdio>
+#include <charconv>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -243,9 +243,9 @@ constexpr std::u16string_view kQuotesAsRead = u"'\"*\u201C\u201D\u2018\u2019";
 std::string quotesAsReadSet(std::string_view more = "") {
     std::string set = "[" + std::string(more);
     for (const char16_t c : kQuotesAsRead) {
-        char code[16];
-        std::snprintf(code, sizeof code, "\\x{%04X}", static_cast<unsigned>(c));
-        set += code;
+        char hex[8];
+        const auto end = std::to_chars(hex, hex + sizeof hex, static_cast<unsigned>(c), 16).ptr;
+        set += "\\x{" + std::string(hex, end) + "}";
     }
     return set + "]";
 }
