@@ -350,6 +350,49 @@ void collectCommasReadForDots(const icu::UnicodeString& text, std::vector<Edit>&
     }
 }
 
+// Top-level domains common enough to tell an address whose dots read as
+// "_" from a name joined by "_" after an "@" ("app@db_primary").
+constexpr const char16_t* kCommonTopLevelDomains[] = {
+    u"com", u"net", u"org", u"io", u"dev", u"app", u"co", u"edu", u"gov", u"info", u"biz", u"uk", u"de", u"fr",
+    u"nl",  u"eu",  u"ch",  u"se", u"fi",  u"dk",  u"es", u"pl",  u"ru",  u"jp",   u"cn",  u"au", u"ca", u"br"};
+
+// An address whose host's dots read as "_", as on an underlined row where
+// the line under a dot joins it ("noah@corp_example_net",
+// "ana@mail.example_org"): one edit per "_" of the host. The host ends in a
+// common top-level domain and holds no empty part; a "_" after it is the
+// space after the word; a ":" or "=" after it names a value.
+void collectUnderlinedHostDots(const icu::UnicodeString& text, std::vector<Edit>& edits) {
+    const int32_t length = text.length();
+    for (int32_t at = 1; at < length; ++at) {
+        if (text.charAt(at) != u'@' || !(text.charAt(at - 1) < 0x80 && u_isalnum(text.charAt(at - 1)))) continue;
+        int32_t end = at + 1;
+        while (end < length && (isHostLetter(text.charAt(end)) || text.charAt(end) == u'.' || text.charAt(end) == u'_'))
+            ++end;
+        const int32_t next = end;
+        while (end > at + 1 && (text.charAt(end - 1) == u'_' || text.charAt(end - 1) == u'.')) --end;
+        if (next < length && next == end && (text.charAt(next) == u':' || text.charAt(next) == u'=')) continue;
+        std::vector<int32_t> joins;
+        int32_t partStart = at + 1;
+        int32_t lastPart = partStart;
+        bool emptyPart = false;
+        for (int32_t i = at + 1; i <= end; ++i) {
+            if (i < end && text.charAt(i) != u'.' && text.charAt(i) != u'_') continue;
+            emptyPart = emptyPart || i == partStart;
+            if (i < end && text.charAt(i) == u'_') joins.push_back(i);
+            lastPart = partStart;
+            partStart = i + 1;
+        }
+        if (emptyPart || joins.empty()) continue;
+        icu::UnicodeString ending(text, lastPart, end - lastPart);
+        ending.toLower();
+        bool common = false;
+        for (const char16_t* domain : kCommonTopLevelDomains) common = common || ending == icu::UnicodeString(domain);
+        if (!common) continue;
+        for (const int32_t join : joins) edits.push_back({join, join + 1, icu::UnicodeString(u".")});
+        at = end;
+    }
+}
+
 bool isJoiner(UChar32 c) { return c == u'-' || c == u'_'; }
 
 bool isTokenMark(UChar32 c) {
@@ -740,6 +783,7 @@ LineView withLookalikesRepaired(const LineView& view) {
     }
     collectAtSignStandIns(view.text, edits);
     collectCommasReadForDots(view.text, edits);
+    collectUnderlinedHostDots(view.text, edits);
     if (edits.empty()) return view;
     std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.start < b.start; });
 

@@ -45,7 +45,8 @@ LineView tokenView(const icu::UnicodeString& line);
 // line names mail or the address holds a "+" or "_", an "e" only where the
 // line names mail; never in a word a ":" or "=" follows, which names a value
 // ("quarkus.c\uFFFDart.version: v1.0.3"). And an address whose dots all read
-// as commas ("ana,li@corp,example,net") with its dots put back.
+// as commas ("ana,li@corp,example,net"), or whose host's dots read as "_" on
+// an underlined row ("noah@corp_example_net"), with its dots put back.
 LineView withLookalikesRepaired(const LineView& view);
 
 // The line with the letters and signs recognition reads for a digit put

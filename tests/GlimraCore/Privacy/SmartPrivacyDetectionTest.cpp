@@ -2487,6 +2487,13 @@ TEST(SmartPrivacyDetection, ReadsAnAtSignMisreadAsALetterOnlyWhereAnAddressIsMea
         {"contact: ", "lars,tanaka\u00dfcorp,example,net", ", tel, and fax"},
         {"owner ", "mei.lin\u00dfops,example,org", ""},
         {"reviewer: ", "ana,li\uFFFDexample,com", ""},
+        // An underlined row's dots read as "_" in the host, the "@" perhaps
+        // with a letter before it; a host of "_" parts without a common
+        // top-level domain, or one a ":" follows, is a name.
+        {"6484,Noah Mensah,noah,", "mensahG@corp_example_net", ",team,2026-02-06"},
+        {"owner: ", "ana.haddad@mail.example_org", "_/ rack 4"},
+        {"psql -U app@db_primary_internal -c 'select 1'", "", ""},
+        {"ssh deploy@build_07 && scp ci@stage_de:/srv/app.tar .", "", ""},
         // A small font's comma after the address read as "\u00bb".
         {"# owner: ", "aylin.doe\uFFFDexample.com", "\u00bb tel. +3"},
         {"loaded deploy.config\uFFFDstaging.yaml\u00bb from git", "", ""},
