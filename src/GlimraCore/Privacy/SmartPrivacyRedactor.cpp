@@ -1813,6 +1813,15 @@ bool isToolNotice(const icu::UnicodeString& text) {
     return matchesIn(*notice, text);
 }
 
+// Whether the row is a pager's prompt at the end of what it shows: `less`'s
+// "(END)", perhaps after the file's name or the lines shown, or `more`'s
+// "--More--": the output ends there.
+bool isPagerPrompt(const icu::UnicodeString& text) {
+    static const auto prompt = glimra::privacy::compileBuiltInPattern(
+        R"(^\s*(?:\S+\s+)?(?:lines\s+\d+-\d+(?:/\d+)?\s+)?\(END\)\W?\s*$|^\s*--More--(?:\(\d+%\))?\s*$)");
+    return matchesIn(*prompt, text);
+}
+
 // What a command that prints a secret prints, up to the next prompt, is
 // its value: each row whole, whatever its shape ("… | base64 -d" and the
 // decoded value), or judged by the variable's name ("echo $BUILD").
@@ -1854,7 +1863,7 @@ void coverPrintedValues(const std::vector<icu::UnicodeString>& texts,
             if (printed->oneRow && seenRow) break;
             seenRow = true;
             // After the first row, an assignment is something new the rules read on its own.
-            if (startsNextCommand(text, prompt) ||
+            if (startsNextCommand(text, prompt) || isPagerPrompt(text) ||
                 (row > last + 1 && matchesIn(SensitivePatterns::shared().assignmentStart, text)))
                 break;
             auto body = trimmedRange(text);

@@ -2367,6 +2367,12 @@ TEST(SmartPrivacyDetection, CoversWhatACommandThatPrintsASecretPrints) {
           "T4cCN-gCjE8vXi3YJJ9B60sK-aqp-mmzmy5T", "PS /home/ana/deploy> $env:REGION='eu-west-1'",
           "PS /home/ana/deploy> $env:SPAN_ID = '9c41e07ab3d52e86'", wide},
          {1}},
+        // A pager's prompt after the output, read with a sign after it or not.
+        {"up to a pager's end",
+         {kubectl, "dp.st.prd.25wGoc0FT2XHaIpxUVeKr9GWU41889eCzc9wUWMR", "page.txt (END)", wide},
+         {1}},
+        {"up to a pager's end, read alone", {kubectl, "tiger.pixel.39", "(END)!", wide}, {1}},
+        {"up to more's prompt", {kubectl, "tiger.pixel.39", "--More--(87%)", wide}, {1}},
         // An interpreter's output after an input row that reads a secret.
         {"irb's output",
          {"irb(main):004:0> ENV[\"DB_PASSWORD\"]", "=> \"tulip.harbor.52\"", "irb(main):005:0> ENV[\"RAILS_ENV\"]",
