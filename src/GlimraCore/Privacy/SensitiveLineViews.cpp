@@ -357,39 +357,56 @@ constexpr const char16_t* kCommonTopLevelDomains[] = {
     u"nl",  u"eu",  u"ch",  u"se", u"fi",  u"dk",  u"es", u"pl",  u"ru",  u"jp",   u"cn",  u"au", u"ca", u"br"};
 
 // An address whose host's dots read as "_", as on an underlined row where
-// the line under a dot joins it ("noah@corp_example_net",
-// "ana@mail.example_org"): one edit per "_" of the host. The host ends in a
-// common top-level domain and holds no empty part; a "_" after it is the
-// space after the word; a ":" or "=" after it names a value.
+// the line under a dot joins it ("noah@corp_example_net"), some perhaps as
+// commas ("mensah@corp\u201aexample_net"): one edit per sign of the host
+// that stands for a dot. The host ends in a common top-level domain after a
+// "." or "_" (a CSV row's next field after a comma is none of it) and holds
+// no empty part; a ":" or "=" right after it names a value.
 void collectUnderlinedHostDots(const icu::UnicodeString& text, std::vector<Edit>& edits) {
+    auto isDotSign = [](UChar c) { return c == u'.' || c == u'_' || c == u',' || c == u'\u201a'; };
     const int32_t length = text.length();
     for (int32_t at = 1; at < length; ++at) {
         if (text.charAt(at) != u'@' || !(text.charAt(at - 1) < 0x80 && u_isalnum(text.charAt(at - 1)))) continue;
-        int32_t end = at + 1;
-        while (end < length && (isHostLetter(text.charAt(end)) || text.charAt(end) == u'.' || text.charAt(end) == u'_'))
-            ++end;
-        const int32_t next = end;
-        while (end > at + 1 && (text.charAt(end - 1) == u'_' || text.charAt(end - 1) == u'.')) --end;
-        if (next < length && next == end && (text.charAt(next) == u':' || text.charAt(next) == u'=')) continue;
-        std::vector<int32_t> joins;
-        int32_t partStart = at + 1;
-        int32_t lastPart = partStart;
-        bool emptyPart = false;
-        for (int32_t i = at + 1; i <= end; ++i) {
-            if (i < end && text.charAt(i) != u'.' && text.charAt(i) != u'_') continue;
-            emptyPart = emptyPart || i == partStart;
-            if (i < end && text.charAt(i) == u'_') joins.push_back(i);
-            lastPart = partStart;
-            partStart = i + 1;
+        // The host's parts, each with the sign before it.
+        struct HostPart {
+            int32_t start;
+            int32_t end;
+        };
+        std::vector<HostPart> parts;
+        int32_t i = at + 1;
+        while (i < length) {
+            int32_t end = i;
+            while (end < length && isHostLetter(text.charAt(end))) ++end;
+            if (end == i) break;
+            parts.push_back({i, end});
+            if (end + 1 >= length || !isDotSign(text.charAt(end)) || !isHostLetter(text.charAt(end + 1))) {
+                i = end;
+                break;
+            }
+            i = end + 1;
         }
-        if (emptyPart || joins.empty()) continue;
-        icu::UnicodeString ending(text, lastPart, end - lastPart);
-        ending.toLower();
-        bool common = false;
-        for (const char16_t* domain : kCommonTopLevelDomains) common = common || ending == icu::UnicodeString(domain);
-        if (!common) continue;
-        for (const int32_t join : joins) edits.push_back({join, join + 1, icu::UnicodeString(u".")});
-        at = end;
+        std::optional<std::size_t> last;
+        for (std::size_t k = parts.size(); k-- > 1 && !last;) {
+            const UChar sign = text.charAt(parts[k].start - 1);
+            if (sign != u'.' && sign != u'_') continue;
+            icu::UnicodeString ending(text, parts[k].start, parts[k].end - parts[k].start);
+            ending.toLower();
+            for (const char16_t* domain : kCommonTopLevelDomains)
+                if (ending == icu::UnicodeString(domain)) last = k;
+        }
+        if (!last) continue;
+        const int32_t hostEnd = parts[*last].end;
+        if (hostEnd < length && (text.charAt(hostEnd) == u':' || text.charAt(hostEnd) == u'=')) continue;
+        std::vector<int32_t> signs;
+        bool underlined = false;
+        for (std::size_t k = 1; k <= *last; ++k) {
+            const int32_t sign = parts[k].start - 1;
+            underlined = underlined || text.charAt(sign) == u'_';
+            if (text.charAt(sign) != u'.') signs.push_back(sign);
+        }
+        if (!underlined) continue;
+        for (const int32_t sign : signs) edits.push_back({sign, sign + 1, icu::UnicodeString(u".")});
+        at = hostEnd;
     }
 }
 

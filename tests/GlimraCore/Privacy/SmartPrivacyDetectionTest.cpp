@@ -2497,9 +2497,11 @@ TEST(SmartPrivacyDetection, ReadsAnAtSignMisreadAsALetterOnlyWhereAnAddressIsMea
         // with a letter before it; a host of "_" parts without a common
         // top-level domain, or one a ":" follows, is a name.
         {"6484,Noah Mensah,noah,", "mensahG@corp_example_net", ",team,2026-02-06"},
+        {"6484,Noah Mensah,noah,", "mensah@corp\u201aexample_net", ",team,2026-02-06"},
         {"owner: ", "ana.haddad@mail.example_org", "_/ rack 4"},
         {"psql -U app@db_primary_internal -c 'select 1'", "", ""},
         {"ssh deploy@build_07 && scp ci@stage_de:/srv/app.tar .", "", ""},
+        {"7,ana@cache_01,net,team", "", ""},
         // A small font's comma after the address read as "\u00bb".
         {"# owner: ", "aylin.doe\uFFFDexample.com", "\u00bb tel. +3"},
         {"loaded deploy.config\uFFFDstaging.yaml\u00bb from git", "", ""},
