@@ -857,6 +857,10 @@ icu::UnicodeString withPlainLatinLetters(const icu::UnicodeString& line) {
     return out;
 }
 
+bool namesMailOutside(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    return hasMailHint(line, start, end);
+}
+
 bool changesANumbersSign(const icu::UnicodeString& read, const icu::UnicodeString& revised) {
     const int32_t n = read.length();
     if (revised.length() != n) return false;

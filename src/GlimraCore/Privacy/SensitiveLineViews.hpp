@@ -87,6 +87,10 @@ icu::UnicodeString withPlainLatinLetters(const icu::UnicodeString& line);
 // read as commas are read where their syntaxes are.)
 icu::UnicodeString withMisreadSignsRepaired(const icu::UnicodeString& line);
 
+// Whether the line outside [start, end) names mail or a person to reach
+// ("contact", "on-call:", "phone", "From:").
+bool namesMailOutside(const icu::UnicodeString& line, int32_t start, int32_t end);
+
 // Whether `revised`, a reading of `read`'s cells one for one (as the glyph
 // vote leaves a line), put another sign or a letter for a sign that joins
 // two digits or a "+" before one ("074-999 67 15" as "074.999 67 15" or

@@ -245,6 +245,13 @@ constexpr const char* kUnsureAddressExpression =
     R"((?<![A-Za-z0-9@.%+\-/])(?=[A-Za-z0-9._%+\-]{12,})[A-Za-z0-9][A-Za-z0-9._%+\-]*\.[A-Za-z]{2,})"
     R"((?![A-Za-z0-9@._%+\-/:]))";
 
+// A name of parts joined by ".", "_" or "+" ("priya.mensah"), an "@" and a
+// host's first word with no dot after it; no link, path or prompt goes on
+// from it (":", "/", "@").
+constexpr const char* kCutAddressExpression =
+    R"((?<![A-Za-z0-9._%+\-@/])[A-Za-z0-9]+(?:[._+][A-Za-z0-9]+)+@[A-Za-z][A-Za-z0-9\-]{2,})"
+    R"((?![A-Za-z0-9.\-@:/\x{FFFD}]))";
+
 constexpr const char* kKeyBlockBeginExpression = R"((?i)BEGIN[A-Z _'\x{2019},|`~]*PRIVATE[\s_'\x{2019},|`~]*KEY)";
 constexpr const char* kKeyBlockEndExpression = R"((?i)END[A-Z _'\x{2019},|`~]*PRIVATE[\s_'\x{2019},|`~]*KEY)";
 
@@ -276,6 +283,7 @@ struct CompiledPatterns {
     std::unique_ptr<icu::RegexPattern> keyBlockEnd = compile(kKeyBlockEndExpression);
     std::unique_ptr<icu::RegexPattern> keyBlockEdge = compile(kKeyBlockEdgeExpression);
     std::unique_ptr<icu::RegexPattern> publicBlock = compile(kPublicBlockExpression);
+    std::unique_ptr<icu::RegexPattern> cutAddress = compile(kCutAddressExpression);
 };
 
 } // namespace
@@ -301,6 +309,7 @@ const SensitivePatterns& SensitivePatterns::shared() {
                                             *compiled.keyBlockEnd,
                                             *compiled.keyBlockEdge,
                                             *compiled.publicBlock,
-                                            *compiled.fileAfterAt};
+                                            *compiled.fileAfterAt,
+                                            *compiled.cutAddress};
     return patterns;
 }

@@ -43,6 +43,9 @@ struct SensitivePatterns {
     // An "@" before a file's name ("payload@body.json"), which no address's
     // domain is: matched where the "@" stands.
     const icu::RegexPattern& fileAfterAt;
+    // An address cut short after its "@" ("priya.mensah@examp"), its host's
+    // rest lost in reading: a name of parts, an "@" and one word of a host.
+    const icu::RegexPattern& cutAddress;
 
     static const SensitivePatterns& shared();
 };

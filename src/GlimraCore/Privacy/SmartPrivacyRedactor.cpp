@@ -474,6 +474,12 @@ bool refusesAddress(const icu::UnicodeString& line, int32_t start, int32_t end) 
     return line.charAt(at - 1) == u'-' || dots > kMaxAddressNameDots;
 }
 
+// An address cut short after its "@" counts only on a line that names mail
+// or a person to reach, and never as a remote login.
+bool refusesCutAddress(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    return refusesAddress(line, start, end) || !glimra::privacy::namesMailOutside(line, start, end);
+}
+
 // A token of a vendor's shape whose body is one repeated character is the
 // mask a tool prints in its place ("gho_****…", its "*" perhaps read as a letter).
 bool refusesMask(const icu::UnicodeString& line, int32_t start, int32_t end) {
@@ -500,6 +506,7 @@ const std::vector<Detector>& detectors() {
             {C::secretAssignment, p.secretAssignment, onePart(secretAssignmentWithin), true},
             {C::secretAssignment, p.urlCredentials, {}, true},
             {C::email, p.email, {}, true, false, false, refusesAddress},
+            {C::email, p.cutAddress, {}, false, false, false, refusesCutAddress},
             {C::iban, p.iban, whole([](const icu::UnicodeString& match) {
                  icu::UnicodeString compact(match);
                  compact.findAndReplace(icu::UnicodeString(u' '), icu::UnicodeString());

@@ -2530,6 +2530,19 @@ TEST(SmartPrivacyDetection, ReadsAnAtSignMisreadAsALetterOnlyWhereAnAddressIsMea
     EXPECT_EQ(names(underscored), names({C::email, C::phoneNumber}));
     EXPECT_EQ(names(categoriesOf(scan({line("# owner: backup.hostdexample.org_v2 / rack 4")}))), "");
 
+    // An address whose host's rest was lost in reading, on a line that names
+    // a person to reach; a login or a prompt's user and host is none.
+    const auto cut = categoriesOf(scan({line("on-call: priya.mensah@examp  phone: 07564 028587")}));
+    EXPECT_EQ(names(cut), names({C::email, C::phoneNumber}));
+    const ExactCase cutShort[] = {
+        {"owner: ", "ana.li@corp", " (backend)"},
+        {"marta.li@build-07:~/svc/billing$ cat OWNERS", "", ""},
+        {"Contact the team: ssh ops.bot@bastion -p 2222", "", ""},
+        {"on-call: see ana.li@corp:/srv/rota.txt", "", ""},
+        {"deploy ana.li@corp and restart", "", ""},
+    };
+    for (const auto& c : cutShort) expectCoversExactly(c);
+
     // A real address beside a host name is the one finding, and it stays whole.
     const auto findings = scan({line("Mail bob@example.com or docs.example.org")});
     ASSERT_EQ(findings.size(), 1u);
