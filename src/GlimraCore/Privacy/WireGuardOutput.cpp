@@ -57,9 +57,9 @@ constexpr std::array<FieldForm, 12> kFieldForms{{
 constexpr auto kPassingCommands = std::to_array<std::u16string_view>(
     {u"tee", u"grep", u"column", u"sort", u"head", u"tail", u"less", u"more", u"cat", u"sudo"});
 
-// `wg show`'s labels, and those whose value is a secret key unless masked.
+// `wg show`'s labels, perhaps after the edge of a row's ground read as a bar.
 constexpr const char* kLabelledRowExpression =
-    R"((?i)^\s*(interface|public[\s_]+key|private[\s_]+key|listening[\s_]+port|fwmark|peer|preshared[\s_]+key)"
+    R"((?i)^\s*[|Il!\x{00A6}]?\s*(interface|public[\s_]+key|private[\s_]+key|listening[\s_]+port|fwmark|peer|preshared[\s_]+key)"
     R"(|endpoint|allowed[\s_]+ips|latest[\s_]+handshake|transfer|persistent[\s_]+keepalive)\s*[:;](.*)$)";
 
 struct Word {
@@ -109,8 +109,20 @@ bool startsACommand(const icu::UnicodeString& text, int32_t at) {
     }
     int32_t start = end;
     while (start > 0 && !u_isUWhiteSpace(text.charAt(start - 1))) --start;
-    const icu::UnicodeString word = text.tempSubStringBetween(start, end);
-    return word == icu::UnicodeString(u"sudo") || word == icu::UnicodeString(u"doas");
+    // Letters recognition could not name stand for any (`s\uFFFD\uFFFDo`), up to half of them.
+    auto reads = [&](std::u16string_view expected) {
+        if (end - start != int32_t(expected.size())) return false;
+        int32_t unnamed = 0;
+        for (int32_t k = 0; k < end - start; ++k) {
+            const UChar c = text.charAt(start + k);
+            if (c == u'\uFFFD')
+                ++unnamed;
+            else if (c != expected[std::size_t(k)])
+                return false;
+        }
+        return 2 * unnamed <= end - start;
+    };
+    return reads(u"sudo") || reads(u"doas");
 }
 
 // Where the last `wg` command of a command line starts.
@@ -201,8 +213,10 @@ public:
                 readOutput(*form, i + 1, end);
                 std::fill(done.begin() + std::ptrdiff_t(i), done.begin() + std::ptrdiff_t(end), true);
             } else if (opensLabelledBlock(i)) {
-                std::size_t end = i;
-                while (end < texts_.size() && (labelled(end) || !trimmedRange(texts_[end])) && end < i + kMaxOutputRows)
+                // The block goes on over a row whose label was misread, not over two.
+                std::size_t end = i + 1;
+                while (end < texts_.size() && end < i + kMaxOutputRows && !startsNextCommand(texts_[end], {}) &&
+                       (labelled(end) || !trimmedRange(texts_[end]) || (end + 1 < texts_.size() && labelled(end + 1))))
                     ++end;
                 readOutput(WireGuardForm{Layout::labelled, {}, false}, i, end);
                 std::fill(done.begin() + std::ptrdiff_t(i), done.begin() + std::ptrdiff_t(end), true);
@@ -236,11 +250,13 @@ private:
         return label;
     }
 
-    // "interface: wg0" with another of `wg show`'s labels right below it.
+    // "interface: wg0" with another of `wg show`'s labels on one of the two rows below it.
     bool opensLabelledBlock(std::size_t row) const {
         const auto label = labelled(row);
-        return label && label->name == icu::UnicodeString(u"interface") && row + 1 < texts_.size() &&
-               labelled(row + 1).has_value();
+        if (!label || label->name != icu::UnicodeString(u"interface")) return false;
+        for (std::size_t below = row + 1; below < texts_.size() && below <= row + 2; ++below)
+            if (labelled(below)) return true;
+        return false;
     }
 
     void add(std::vector<RowPart>& to, std::size_t row, const Word& word) { to.push_back({row, word.start, word.end}); }

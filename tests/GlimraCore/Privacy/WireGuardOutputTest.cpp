@@ -82,6 +82,8 @@ TEST(WireGuardOutput, ReadsEachCommandsLayout) {
         {"$ wg genpsk", Layout::columns, {secretKey}},
         {"$ sudo wg", Layout::labelled},
         {"$ sudo wg show wg1", Layout::labelled},
+        // `sudo` with letters recognition could not name.
+        {"$ s\uFFFD\uFFFDo wg show wg0 dump", Layout::dump},
         // Printed into a file, or changed on the way, or mixed with another command's rows.
         {"$ wg genkey > edge.key", std::nullopt},
         {"$ wg genkey | base64 -d | xxd", std::nullopt},
@@ -91,6 +93,7 @@ TEST(WireGuardOutput, ReadsEachCommandsLayout) {
         {"$ sudo wg showconf wg0", std::nullopt},
         {"$ sudo wg set wg0 peer " + kPeer + " remove", std::nullopt},
         {"$ echo the wg tool prints keys", std::nullopt},
+        {"$ su\uFFFD\uFFFD\uFFFD wg genkey", std::nullopt},
         {"$ ls /etc/wireguard/wg0.conf", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -152,11 +155,15 @@ TEST(WireGuardOutput, ReadsWgShowsLabelsWithOrWithoutTheCommand) {
     for (const bool withCommand : {true, false}) {
         std::vector<std::string> rows = block;
         rows.insert(rows.begin(), withCommand ? "$ sudo wg show wg0" : "$ sudo systemctl status wg-quick@wg0");
+        // A label misread right below the block's first row, and the edge of a
+        // row's ground read as a bar before another.
+        rows[2] = "  p\uFFFDb\uFFFD\uFFFDc key: " + kPublic;
+        rows[6] = "Ipeer: " + kPeer;
         const Page page = pageOf(rows);
         const auto parts = glimra::privacy::wireGuardOutput(page.texts, page.placed);
         EXPECT_TRUE(parts.secrets.empty()) << withCommand;
         const auto harmless = textsOf(page, parts.harmless);
-        for (const auto& text : {kPublic, kPeer, std::string("(hidden)"), std::string("wg0")})
+        for (const auto& text : {kPeer, std::string("(hidden)"), std::string("wg0"), std::string("51820")})
             EXPECT_TRUE(holds(harmless, text)) << text << " " << withCommand;
     }
     // A key in full under a private label is one.
