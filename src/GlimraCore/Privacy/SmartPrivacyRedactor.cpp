@@ -40,6 +40,7 @@
 #include "GlimraCore/Privacy/TerminalGridReading.hpp"
 #include "GlimraCore/Privacy/TerminalPageCovers.hpp"
 #include "GlimraCore/Privacy/TextRegions.hpp"
+#include "GlimraCore/Privacy/WireGuardOutput.hpp"
 #include "Platform/Text.hpp"
 #include "VeskKit/Vision/VeskVisionServices.hpp"
 
@@ -2034,6 +2035,28 @@ void coverBlockValues(const std::vector<icu::UnicodeString>& texts,
     }
 }
 
+// What `wg` printed goes by its columns: the private and preshared keys
+// are covered; its public keys, masks, ports and counters no rule covers.
+void coverWireGuardKeys(const std::vector<icu::UnicodeString>& texts,
+                        const std::vector<glimra::privacy::PlacedLine>& placed,
+                        std::vector<std::vector<Candidate>>& accepted) {
+    const auto parts = glimra::privacy::wireGuardOutput(texts, placed);
+    auto clear = [&](const glimra::privacy::RowPart& part) {
+        std::erase_if(accepted[part.row], [&](const Candidate& c) {
+            return (c.category == SensitiveDataCategory::secretAssignment ||
+                    c.category == SensitiveDataCategory::apiKeyToken) &&
+                   c.start < part.end && part.start < c.end;
+        });
+    };
+    for (const auto& part : parts.harmless) clear(part);
+    for (const auto& part : parts.secrets) {
+        clear(part);
+        accepted[part.row].insert(accepted[part.row].begin(),
+                                  Candidate{part.start, part.end, SensitiveDataCategory::secretAssignment,
+                                            texts[part.row].tempSubStringBetween(part.start, part.end)});
+    }
+}
+
 } // namespace
 
 std::vector<SensitiveFinding>
@@ -2237,6 +2260,7 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
             if (glimra::privacy::isTableHeader(texts, row))
                 std::erase_if(accepted[row],
                               [](const Candidate& c) { return c.category == SensitiveDataCategory::secretAssignment; });
+        coverWireGuardKeys(texts, placed, accepted);
     }
 
     // A value that runs to the end of a line that wrapped goes on at the
