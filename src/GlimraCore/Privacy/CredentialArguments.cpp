@@ -6,6 +6,8 @@
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
+#include "GlimraCore/Privacy/SecretValueShape.hpp"
+
 namespace glimra::privacy {
 
 namespace {
@@ -128,6 +130,63 @@ bool endsWithKeyword(const icu::UnicodeString& word) {
     });
 }
 
+// A vendor's client built with an account's id and its secret
+// (`Client("AC…", "…")`, `RestClient("MA…", "…")`): the second string, when
+// it has a secret's random shape; an id and a plain word ("HttpClient(host,
+// \"v2\")") are no such pair.
+std::optional<Assignment> clientSecret(const icu::UnicodeString& word, const icu::UnicodeString& line, int32_t open) {
+    const icu::UnicodeString client(u"Client");
+    if (!word.endsWith(client)) return std::nullopt;
+    if (!stringAt(line, skipSpace(line, open + 1))) return std::nullopt;
+    const auto a = stringArgument(line, open, 1);
+    if (!a) return std::nullopt;
+    const ValueClass shape = valueClass(line.tempSubStringBetween(a->valueStart, a->valueEnd));
+    if (shape != ValueClass::random && shape != ValueClass::longHex) return std::nullopt;
+    return a;
+}
+
+// A written NUL in a shell or code string: "\0", "\x00", "\000", "\u0000".
+int32_t nulEscapeLength(const icu::UnicodeString& line, int32_t i) {
+    if (line.charAt(i) != u'\\') return 0;
+    for (const char16_t* form : {u"\\u0000", u"\\x00", u"\\000", u"\\0"})
+        if (line.compare(i, u_strlen(form), icu::UnicodeString(form)) == 0) return u_strlen(form);
+    return 0;
+}
+
+// SASL's PLAIN message written out to be encoded: "[authzid]\0user\0password"
+// in one quoted string (`printf '\0me@example.com\0pw' | base64`). The part
+// after the second NUL is the password; a string of one NUL, or of two
+// with nothing after the second, is no such message.
+std::optional<Assignment> plainMessagePassword(const icu::UnicodeString& line) {
+    const int32_t n = line.length();
+    for (int32_t open = 0; open < n; ++open) {
+        if (!isQuote(line.charAt(open))) continue;
+        int32_t close = open + 1;
+        while (close < n && line.charAt(close) != line.charAt(open)) close += line.charAt(close) == u'\\' ? 2 : 1;
+        close = std::min(close, n);
+        std::vector<std::pair<int32_t, int32_t>> nuls;
+        for (int32_t i = open + 1; i < close; ++i)
+            if (const int32_t length = nulEscapeLength(line, i); length > 0) {
+                nuls.emplace_back(i, i + length);
+                i += length - 1;
+            }
+        if (nuls.size() == 2) {
+            const auto [userStart, userEnd] = std::pair{nuls[0].second, nuls[1].first};
+            bool plainUser = userEnd > userStart;
+            for (int32_t i = userStart; i < userEnd; ++i) plainUser = plainUser && !isSpace(line.charAt(i));
+            int32_t end = close;
+            while (end > nuls[1].second && isSpace(line.charAt(end - 1))) --end;
+            if (plainUser && end > nuls[1].second) {
+                Assignment a{open, open, nuls[1].second, end};
+                a.passwordByPlace = true;
+                return a;
+            }
+        }
+        open = close;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::vector<Assignment> credentialPairPasswords(const icu::UnicodeString& line) {
@@ -141,7 +200,10 @@ std::vector<Assignment> credentialPairPasswords(const icu::UnicodeString& line) 
         int32_t k = skipSpace(line, end);
         // A credential built, or a login called, with a user and a password.
         const int index = k < n && line.charAt(k) == u'(' ? passwordIndexOf(word) : -1;
-        if (index >= 0) {
+        const auto client = k < n && line.charAt(k) == u'(' ? clientSecret(word, line, k) : std::nullopt;
+        if (client) {
+            out.push_back(*client);
+        } else if (index >= 0) {
             if (const auto a = stringArgument(line, k, index)) out.push_back(*a);
         } else if (k < n && (line.charAt(k) == u'=' || line.charAt(k) == u':') && endsWithKeyword(word)) {
             // A keyword's or a member's pair: "auth=(…)", "session.auth = (…)", "auth: [ … ]".
@@ -151,6 +213,7 @@ std::vector<Assignment> credentialPairPasswords(const icu::UnicodeString& line) 
         }
         i = end - 1;
     }
+    if (const auto message = plainMessagePassword(line)) out.push_back(*message);
     return out;
 }
 

@@ -3003,3 +3003,34 @@ TEST(SmartPrivacyDetection, CoversPasswordsThatWindowsAndDirectoryToolsTakeAsOpt
     };
     expectCovered(cases, std::size(cases));
 }
+
+// A vendor client's secret beside its account id, a tunnel's token, a
+// one-time password's key and SASL PLAIN's password written out to be
+// encoded; beside the same calls and commands with references, files,
+// plain words and no such message.
+TEST(SmartPrivacyDetection, CoversClientSecretsTunnelTokensOtpKeysAndPlainMessages) {
+    const std::string hex = "def86fbf1bdfb8604dabc16395932e19";
+    const CoveredCase cases[] = {
+        {"src/sms.py:6:client = Client(\"AC7fb0d84f03750cb3b59b7d7921af52f4\", \"" + hex + "\")", {hex}},
+        {"sms = RestClient('MA9c2e4f11b7a03d55e6a8c1f2b4d09e7a', '" + hex + "')", {hex}},
+        {"ngrok config add-authtoken 2bC9xZ1pQ8rT5vW7yA3dF6gH9jK_4mN8pR2sU5wX7zB1cE",
+         {"2bC9xZ1pQ8rT5vW7yA3dF6gH9jK_4mN8pR2sU5wX7zB1cE"}},
+        {"$ ngrok authtoken 2bC9xZ1pQ8rT5vW7yA3dF6gH9jK_4mN8pR", {"2bC9xZ1pQ8rT5vW7yA3dF6gH9jK_4mN8pR"}},
+        {"$ oathtool --totp -b '7I3BJY4EKTIE6WYK'", {"7I3BJY4EKTIE6WYK"}},
+        {"$ oathtool --totp -d 8 -b JBSWY3DPEHPK3PXPJBSWY3DPEHPK3PXP", {"JBSWY3DPEHPK3PXPJBSWY3DPEHPK3PXP"}},
+        {"$ printf '\\0mailer\\0dksc-blsc-nzaz' | base64 -w0", {"dksc-blsc-nzaz"}},
+        {"$ echo -ne \"ops\\x00svc-relay\\x00Winter*D4124\" | openssl base64", {"Winter*D4124"}},
+        // References, files, plain words, and strings of one NUL or none after the second.
+        {"client = Client(os.environ[\"TWILIO_ACCOUNT_SID\"], os.environ[\"TWILIO_AUTH_TOKEN\"])", {}},
+        {"http = HttpClient(\"https://api.example.com\", \"v2\")", {}},
+        {"db = MongoClient(\"db.internal\", \"readonly\")", {}},
+        {"ngrok config add-authtoken $NGROK_AUTHTOKEN", {}},
+        {"ngrok config check", {}},
+        {"ngrok http 8080", {}},
+        {"$ oathtool --totp -b -d 8 @~/.config/otp/seed", {}},
+        {"$ oathtool --version", {}},
+        {"$ printf '%s\\0' a b c | xargs -0 ls", {}},
+        {"$ printf 'a\\0b\\0' | xargs -0 echo", {}},
+    };
+    expectCovered(cases, std::size(cases));
+}
