@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
@@ -187,6 +188,77 @@ std::optional<Assignment> plainMessagePassword(const icu::UnicodeString& line) {
     return std::nullopt;
 }
 
+// The bytes of a word in base64 (standard alphabet, padded or not), or nothing.
+std::optional<std::string> base64Bytes(const icu::UnicodeString& word) {
+    std::string out;
+    uint32_t bits = 0;
+    int count = 0;
+    int32_t end = word.length();
+    while (end > 0 && word.charAt(end - 1) == u'=') --end;
+    if (word.length() - end > 2) return std::nullopt;
+    for (int32_t i = 0; i < end; ++i) {
+        const UChar c = word.charAt(i);
+        int v = -1;
+        if (c >= u'A' && c <= u'Z')
+            v = c - u'A';
+        else if (c >= u'a' && c <= u'z')
+            v = c - u'a' + 26;
+        else if (c >= u'0' && c <= u'9')
+            v = c - u'0' + 52;
+        else if (c == u'+')
+            v = 62;
+        else if (c == u'/')
+            v = 63;
+        if (v < 0) return std::nullopt;
+        bits = (bits << 6) | static_cast<uint32_t>(v);
+        if (++count % 4 == 0) {
+            out.push_back(static_cast<char>((bits >> 16) & 0xFF));
+            out.push_back(static_cast<char>((bits >> 8) & 0xFF));
+            out.push_back(static_cast<char>(bits & 0xFF));
+            bits = 0;
+        }
+    }
+    if (count % 4 == 1) return std::nullopt;
+    if (count % 4 == 2) out.push_back(static_cast<char>((bits >> 4) & 0xFF));
+    if (count % 4 == 3) {
+        out.push_back(static_cast<char>((bits >> 10) & 0xFF));
+        out.push_back(static_cast<char>((bits >> 2) & 0xFF));
+    }
+    return out;
+}
+
+// Whether `bytes` are SASL PLAIN's message: an optional identity, a NUL,
+// the user, a NUL and the password, the user and password printable.
+bool isPlainMessage(const std::string& bytes) {
+    const auto first = bytes.find('\0');
+    const auto second = first == std::string::npos ? first : bytes.find('\0', first + 1);
+    if (second == std::string::npos || second == first + 1 || second + 1 >= bytes.size()) return false;
+    if (bytes.find('\0', second + 1) != std::string::npos) return false;
+    return std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(first) + 1, bytes.end(),
+                       [](char c) { return c == '\0' || static_cast<unsigned char>(c) >= 0x20; });
+}
+
+// SMTP's `AUTH PLAIN <base64>` and IMAP's `AUTHENTICATE PLAIN <base64>`: the
+// initial response, when it decodes to PLAIN's message, holds the password.
+std::optional<Assignment> plainResponsePassword(const icu::UnicodeString& line) {
+    const int32_t n = line.length();
+    for (const char16_t* verb : {u"AUTH PLAIN ", u"AUTHENTICATE PLAIN "}) {
+        const icu::UnicodeString v(verb);
+        for (int32_t at = 0; (at = line.indexOf(v, at)) >= 0; at += v.length()) {
+            if (at > 0 && !isSpace(line.charAt(at - 1))) continue;
+            const int32_t start = skipSpace(line, at + v.length());
+            int32_t end = start;
+            while (end < n && !isSpace(line.charAt(end))) ++end;
+            const auto bytes = base64Bytes(line.tempSubStringBetween(start, end));
+            if (end == start || !bytes || !isPlainMessage(*bytes)) continue;
+            Assignment a{at, at, start, end};
+            a.passwordByPlace = true;
+            return a;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::vector<Assignment> credentialPairPasswords(const icu::UnicodeString& line) {
@@ -214,6 +286,7 @@ std::vector<Assignment> credentialPairPasswords(const icu::UnicodeString& line) 
         i = end - 1;
     }
     if (const auto message = plainMessagePassword(line)) out.push_back(*message);
+    if (const auto response = plainResponsePassword(line)) out.push_back(*response);
     return out;
 }
 
