@@ -1859,9 +1859,13 @@ void joinNamedAttributes(const icu::UnicodeString& line, std::vector<Assignment>
 // Whether [start, end) names an environment variable: a capital, then
 // capitals, digits and "_" ("GITHUB_TOKEN", "HOME").
 bool isEnvironmentName(const icu::UnicodeString& line, int32_t start, int32_t end) {
-    if (end <= start || !isCapital(line.charAt(start))) return false;
-    for (int32_t i = start; i < end; ++i)
-        if (!isCapital(line.charAt(i)) && !isDigit(line.charAt(i)) && line.charAt(i) != u'_') return false;
+    if (end <= start || !isCapital(line.charAt(start)) || line.charAt(end - 1) == u' ') return false;
+    for (int32_t i = start; i < end; ++i) {
+        const UChar c = line.charAt(i);
+        // A "_" read as a space ("DJANGO SECRET KEY"), one between two parts.
+        if (c == u' ' && line.charAt(i - 1) != u' ') continue;
+        if (!isCapital(c) && !isDigit(c) && c != u'_') return false;
+    }
     return true;
 }
 

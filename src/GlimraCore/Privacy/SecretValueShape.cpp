@@ -709,9 +709,16 @@ constexpr const char* kWholeReferenceExpression =
     R"(|<[A-Za-z_][A-Za-z0-9_.\-]*(?:\s+[A-Za-z_][A-Za-z0-9_.\-]*){0,3}\s+at\s+0x[0-9A-Fa-f]{4,16}>)"
     R"(|#<[A-Z][A-Za-z0-9_:]*:0x[0-9A-Fa-f]{4,16}(?:\s[^>]*)?>)"
     R"(|[a-z_][a-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*\.[A-Z][A-Z0-9_]*)"
-    R"(|[A-Za-z_][A-Za-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*\[["'][A-Za-z_][A-Za-z0-9_]*["']\])"
-    R"(|[A-Za-z_][A-Za-z0-9_.]*\((?:\s*(?:["'][A-Z][A-Z0-9_]*["']|[A-Za-z_][A-Za-z0-9_.]*)\s*)"
-    R"((?:,\s*(?:["'][A-Z][A-Z0-9_]*["']|[A-Za-z_][A-Za-z0-9_.]*)\s*)*)?\))[;,]?$)";
+    // The names in quotes of any kind, their "_" perhaps read as spaces
+    // ("os.environ['DJANGO SECRET KEY']"); a keyword's default that is no
+    // literal ("default=None") reads nothing either.
+    R"(|[A-Za-z_][A-Za-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*\[[\x{22}'\x{2018}\x{2019}\x{201C}\x{201D}])"
+    R"([A-Za-z_][A-Za-z0-9_]*(?: [A-Z][A-Z0-9_]*)*[\x{22}'\x{2018}\x{2019}\x{201C}\x{201D}]\])"
+    R"(|[A-Za-z_][A-Za-z0-9_.]*\((?:\s*(?:[\x{22}'\x{2018}\x{2019}\x{201C}\x{201D}][A-Z][A-Z0-9_]*(?: [A-Z][A-Z0-9_]*)*)"
+    R"([\x{22}'\x{2018}\x{2019}\x{201C}\x{201D}]|[A-Za-z_][A-Za-z0-9_.]*)\s*)"
+    R"((?:,\s*(?:[\x{22}'\x{2018}\x{2019}\x{201C}\x{201D}][A-Z][A-Z0-9_]*(?: [A-Z][A-Z0-9_]*)*)"
+    R"([\x{22}'\x{2018}\x{2019}\x{201C}\x{201D}]|[A-Za-z_][A-Za-z0-9_]*\s*=\s*[A-Za-z_][A-Za-z0-9_.]*)"
+    R"(|[A-Za-z_][A-Za-z0-9_.]*)\s*)*)?\))[;,]?$)";
 // Placeholders inside a value: "${NAME}" (perhaps with an expansion's
 // operator: "${NAME:-x}", "${#NAME}"), "{{ … }}", "$(…)", "%(name)s" and an
 // f-string's "{name}".

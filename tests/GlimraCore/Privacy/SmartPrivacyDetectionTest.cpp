@@ -3055,6 +3055,12 @@ TEST(SmartPrivacyDetection, CoversFrameworkMailAndDigestSecretsAndLeavesTheirRef
         {"API_KEY=ghp_\u2026", {}},
         {"config/secrets.yml:  secret_key_base: <%= ENV[\"SECRET_KEY_BASE\"] %>", {}},
         {"src/stripe.py:99:STRIPE_PUBLISHABLE_KEY = \"pk_live_JwbgxvIRZUrbUgDRvupWKhKTxdkymZWDWhSzXuBtMriqcq\"", {}},
+        // A framework's key read from the environment, its quotes read curly
+        // or its "_" as spaces; a literal default is a value.
+        {"SECRET KEY = env('DJANGO SECRET KEY', default=None)", {}},
+        {"# SECRET_KEY = os.environ[\u2018DJANGO_SECRET_KEY\u2019]", {}},
+        {"SECRET_KEY = env('DJANGO_SECRET_KEY', default='x9#kq2!zv8@w3m$p7^r6&t1*y4(u0)')",
+         {"x9#kq2!zv8@w3m$p7^r6&t1*y4(u0)"}},
         {"user=ocid1.user.oc1..aaaaaaaax04pb1znuj6g7e153m635sqj43i1y0odts0sfejq2te29d8ii8lz", {}},
         {"tenancy=ocid1.tenancy.oc1..aaaaaaaak3yavu85sqtkzob8xspcfl166muc4gomhp9bigqo86ep5r8h0pl0", {}},
     };
