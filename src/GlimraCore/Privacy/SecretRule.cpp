@@ -95,15 +95,17 @@ constexpr auto kCredentialNames = std::to_array<std::string_view>({"code"});
 // Parts that say so only last: "X-Gcp-Access", "STAGING_ACCESS", unlike "ACCESS_LOG".
 constexpr auto kCredentialLastParts = std::to_array<std::string_view>({"access"});
 // Parts of a name that say what its value is; a reference says where a
-// secret is kept ("secretKeyRef", "API_KEY_REF"), not what it is.
+// secret is kept ("secretKeyRef", "API_KEY_REF"), not what it is; a
+// command, how to fetch it ("credential_process", "password_command").
 constexpr auto kDescribingParts = std::to_array<std::string_view>(
-    {"id",      "ids",      "uuid",      "guid",     "type",   "kind",     "name",     "names",   "label",    "size",
-     "length",  "len",      "count",     "days",     "hours",  "minutes",  "seconds",  "secs",    "ms",       "ttl",
-     "timeout", "interval", "expiry",    "expires",  "at",     "date",     "time",     "version", "ver",      "url",
-     "uri",     "endpoint", "host",      "domain",   "port",   "path",     "file",     "dir",     "region",   "mode",
-     "format",  "alg",      "algorithm", "header",   "prefix", "suffix",   "column",   "flag",    "enabled",  "sha",
-     "md",      "hash",     "digest",    "checksum", "commit", "revision", "rev",      "etag",    "build",    "server",
-     "issuer",  "audience", "realm",     "address",  "addr",   "redirect", "callback", "ref",     "reference"});
+    {"id",      "ids",      "uuid",     "guid",     "type",     "kind",      "name",      "names",    "label",
+     "size",    "length",   "len",      "count",    "days",     "hours",     "minutes",   "seconds",  "secs",
+     "ms",      "ttl",      "timeout",  "interval", "expiry",   "expires",   "at",        "date",     "time",
+     "version", "ver",      "url",      "uri",      "endpoint", "host",      "domain",    "port",     "path",
+     "file",    "dir",      "region",   "mode",     "format",   "alg",       "algorithm", "header",   "prefix",
+     "suffix",  "column",   "flag",     "enabled",  "sha",      "md",        "hash",      "digest",   "checksum",
+     "commit",  "revision", "rev",      "etag",     "build",    "server",    "issuer",    "audience", "realm",
+     "address", "addr",     "redirect", "callback", "ref",      "reference", "process",   "command",  "cmd"});
 
 // An id's words that name a record's own id when they are the whole name.
 constexpr auto kIdentifierNames = std::to_array<std::string_view>({"id", "ids", "uuid", "guid"});

@@ -3058,6 +3058,8 @@ TEST(SmartPrivacyDetection, CoversFrameworkMailAndDigestSecretsAndLeavesTheirRef
         // A framework's key read from the environment, its quotes read curly
         // or its "_" as spaces; a literal default is a value.
         {"SECRET KEY = env('DJANGO SECRET KEY', default=None)", {}},
+        {"credential_process = /usr/local/bin/aws-vault export --format=json dev", {}},
+        {"password_command = pass show mail/work", {}},
         {"# SECRET_KEY = os.environ[\u2018DJANGO_SECRET_KEY\u2019]", {}},
         {"SECRET_KEY = env('DJANGO_SECRET_KEY', default='x9#kq2!zv8@w3m$p7^r6&t1*y4(u0)')",
          {"x9#kq2!zv8@w3m$p7^r6&t1*y4(u0)"}},
