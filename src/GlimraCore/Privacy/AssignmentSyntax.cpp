@@ -1313,7 +1313,9 @@ std::optional<Assignment> htpasswdPassword(const icu::UnicodeString& line) {
 // `mosquitto_passwd -b FILE USER PASSWORD`, `openssl passwd -6 -salt S
 // PASSWORD`, unixODBC's `isql DSN USER PASSWORD`, `db2 connect to DB user
 // USER using PASSWORD`, `composer config http-basic.HOST USER PASSWORD` (and
-// a host's token after `bearer.HOST`). A subcommand may follow the
+// a host's token after `bearer.HOST`), a tunnel's token (`ngrok config
+// add-authtoken TOKEN`, `ngrok authtoken TOKEN`) and a one-time password's
+// key (`oathtool --totp -b KEY`; "@FILE" names where it is kept). A subcommand may follow the
 // command's own options ("rabbitmqctl -n rabbit@mq add_user …"); options
 // that take a word of their own are listed with the command.
 struct OperandPassword {
@@ -1340,6 +1342,9 @@ constexpr OperandPassword kOperandPasswords[] = {
     {u"composer", u"config", 1, u"", false, nullptr, u"bearer."},
     {u"composer", u"config", 1, u"", false, nullptr, u"gitlab-token."},
     {u"composer", u"config", 1, u"", false, nullptr, u"github-oauth."},
+    {u"ngrok", u"config", 1, u",--config,", false, u"add-authtoken"},
+    {u"ngrok", u"authtoken", 0, u",--config,"},
+    {u"oathtool", nullptr, 0, u",-d,--digits,-w,--window,-s,--time-step-size,-S,--start-time,-N,--now,"},
 };
 
 // The words before a subcommand: the command's options and their words.
@@ -1387,6 +1392,8 @@ std::optional<Assignment> operandPassword(const icu::UnicodeString& line) {
                 continue;
             const auto value = valueAt(line, words[operands[row.place]].first, line.length(), u"", true);
             if (!value || !holdsAlnum(line, value->first, value->second)) continue;
+            // "@FILE": the file the command reads it from.
+            if (line.charAt(value->first) == u'@') continue;
             Assignment a{words[w].first, words[w].first, value->first, value->second};
             a.passwordByPlace = true;
             return a;
@@ -1852,9 +1859,13 @@ void joinNamedAttributes(const icu::UnicodeString& line, std::vector<Assignment>
 // Whether [start, end) names an environment variable: a capital, then
 // capitals, digits and "_" ("GITHUB_TOKEN", "HOME").
 bool isEnvironmentName(const icu::UnicodeString& line, int32_t start, int32_t end) {
-    if (end <= start || !isCapital(line.charAt(start))) return false;
-    for (int32_t i = start; i < end; ++i)
-        if (!isCapital(line.charAt(i)) && !isDigit(line.charAt(i)) && line.charAt(i) != u'_') return false;
+    if (end <= start || !isCapital(line.charAt(start)) || line.charAt(end - 1) == u' ') return false;
+    for (int32_t i = start; i < end; ++i) {
+        const UChar c = line.charAt(i);
+        // A "_" read as a space ("DJANGO SECRET KEY"), one between two parts.
+        if (c == u' ' && line.charAt(i - 1) != u' ') continue;
+        if (!isCapital(c) && !isDigit(c) && c != u'_') return false;
+    }
     return true;
 }
 
@@ -2405,10 +2416,13 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
         const auto found = std::find_if(out.begin(), out.end(), [&](const Assignment& b) {
             return b.valueStart == a.valueStart && b.valueEnd == a.valueEnd;
         });
-        if (found == out.end())
+        if (found == out.end()) {
             out.push_back(a);
-        else
+        } else {
             found->requestHeader = found->requestHeader || a.requestHeader;
+            // A command's password by its place, whatever option stands before it ("oathtool -b KEY").
+            found->passwordByPlace = found->passwordByPlace || a.passwordByPlace;
+        }
     }
     // A user and password pair is read by its place: the names the pair's
     // strings fell under ("r = get(…, auth=(…))", "deploy") say nothing of it.

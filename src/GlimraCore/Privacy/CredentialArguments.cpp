@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
+
+#include "GlimraCore/Privacy/SecretValueShape.hpp"
 
 namespace glimra::privacy {
 
@@ -128,6 +131,134 @@ bool endsWithKeyword(const icu::UnicodeString& word) {
     });
 }
 
+// A vendor's client built with an account's id and its secret
+// (`Client("AC…", "…")`, `RestClient("MA…", "…")`): the second string, when
+// it has a secret's random shape; an id and a plain word ("HttpClient(host,
+// \"v2\")") are no such pair.
+std::optional<Assignment> clientSecret(const icu::UnicodeString& word, const icu::UnicodeString& line, int32_t open) {
+    const icu::UnicodeString client(u"Client");
+    if (!word.endsWith(client)) return std::nullopt;
+    if (!stringAt(line, skipSpace(line, open + 1))) return std::nullopt;
+    const auto a = stringArgument(line, open, 1);
+    if (!a) return std::nullopt;
+    const ValueClass shape = valueClass(line.tempSubStringBetween(a->valueStart, a->valueEnd));
+    if (shape != ValueClass::random && shape != ValueClass::longHex) return std::nullopt;
+    return a;
+}
+
+// A written NUL in a shell or code string: "\0", "\x00", "\000", "\u0000".
+int32_t nulEscapeLength(const icu::UnicodeString& line, int32_t i) {
+    if (line.charAt(i) != u'\\') return 0;
+    for (const char16_t* form : {u"\\u0000", u"\\x00", u"\\000", u"\\0"})
+        if (line.compare(i, u_strlen(form), icu::UnicodeString(form)) == 0) return u_strlen(form);
+    return 0;
+}
+
+// SASL's PLAIN message written out to be encoded: "[authzid]\0user\0password"
+// in one quoted string (`printf '\0me@example.com\0pw' | base64`). The part
+// after the second NUL is the password; a string of one NUL, or of two
+// with nothing after the second, is no such message.
+std::optional<Assignment> plainMessagePassword(const icu::UnicodeString& line) {
+    const int32_t n = line.length();
+    for (int32_t open = 0; open < n; ++open) {
+        if (!isQuote(line.charAt(open))) continue;
+        int32_t close = open + 1;
+        while (close < n && line.charAt(close) != line.charAt(open)) close += line.charAt(close) == u'\\' ? 2 : 1;
+        close = std::min(close, n);
+        std::vector<std::pair<int32_t, int32_t>> nuls;
+        for (int32_t i = open + 1; i < close; ++i)
+            if (const int32_t length = nulEscapeLength(line, i); length > 0) {
+                nuls.emplace_back(i, i + length);
+                i += length - 1;
+            }
+        if (nuls.size() == 2) {
+            const auto [userStart, userEnd] = std::pair{nuls[0].second, nuls[1].first};
+            bool plainUser = userEnd > userStart;
+            for (int32_t i = userStart; i < userEnd; ++i) plainUser = plainUser && !isSpace(line.charAt(i));
+            int32_t end = close;
+            while (end > nuls[1].second && isSpace(line.charAt(end - 1))) --end;
+            if (plainUser && end > nuls[1].second) {
+                Assignment a{open, open, nuls[1].second, end};
+                a.passwordByPlace = true;
+                return a;
+            }
+        }
+        open = close;
+    }
+    return std::nullopt;
+}
+
+// The bytes of a word in base64 (standard alphabet, padded or not), or nothing.
+std::optional<std::string> base64Bytes(const icu::UnicodeString& word) {
+    std::string out;
+    uint32_t bits = 0;
+    int count = 0;
+    int32_t end = word.length();
+    while (end > 0 && word.charAt(end - 1) == u'=') --end;
+    if (word.length() - end > 2) return std::nullopt;
+    for (int32_t i = 0; i < end; ++i) {
+        const UChar c = word.charAt(i);
+        int v = -1;
+        if (c >= u'A' && c <= u'Z')
+            v = c - u'A';
+        else if (c >= u'a' && c <= u'z')
+            v = c - u'a' + 26;
+        else if (c >= u'0' && c <= u'9')
+            v = c - u'0' + 52;
+        else if (c == u'+')
+            v = 62;
+        else if (c == u'/')
+            v = 63;
+        if (v < 0) return std::nullopt;
+        bits = (bits << 6) | static_cast<uint32_t>(v);
+        if (++count % 4 == 0) {
+            out.push_back(static_cast<char>((bits >> 16) & 0xFF));
+            out.push_back(static_cast<char>((bits >> 8) & 0xFF));
+            out.push_back(static_cast<char>(bits & 0xFF));
+            bits = 0;
+        }
+    }
+    if (count % 4 == 1) return std::nullopt;
+    if (count % 4 == 2) out.push_back(static_cast<char>((bits >> 4) & 0xFF));
+    if (count % 4 == 3) {
+        out.push_back(static_cast<char>((bits >> 10) & 0xFF));
+        out.push_back(static_cast<char>((bits >> 2) & 0xFF));
+    }
+    return out;
+}
+
+// Whether `bytes` are SASL PLAIN's message: an optional identity, a NUL,
+// the user, a NUL and the password, the user and password printable.
+bool isPlainMessage(const std::string& bytes) {
+    const auto first = bytes.find('\0');
+    const auto second = first == std::string::npos ? first : bytes.find('\0', first + 1);
+    if (second == std::string::npos || second == first + 1 || second + 1 >= bytes.size()) return false;
+    if (bytes.find('\0', second + 1) != std::string::npos) return false;
+    return std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(first) + 1, bytes.end(),
+                       [](char c) { return c == '\0' || static_cast<unsigned char>(c) >= 0x20; });
+}
+
+// SMTP's `AUTH PLAIN <base64>` and IMAP's `AUTHENTICATE PLAIN <base64>`: the
+// initial response, when it decodes to PLAIN's message, holds the password.
+std::optional<Assignment> plainResponsePassword(const icu::UnicodeString& line) {
+    const int32_t n = line.length();
+    for (const char16_t* verb : {u"AUTH PLAIN ", u"AUTHENTICATE PLAIN "}) {
+        const icu::UnicodeString v(verb);
+        for (int32_t at = 0; (at = line.indexOf(v, at)) >= 0; at += v.length()) {
+            if (at > 0 && !isSpace(line.charAt(at - 1))) continue;
+            const int32_t start = skipSpace(line, at + v.length());
+            int32_t end = start;
+            while (end < n && !isSpace(line.charAt(end))) ++end;
+            const auto bytes = base64Bytes(line.tempSubStringBetween(start, end));
+            if (end == start || !bytes || !isPlainMessage(*bytes)) continue;
+            Assignment a{at, at, start, end};
+            a.passwordByPlace = true;
+            return a;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::vector<Assignment> credentialPairPasswords(const icu::UnicodeString& line) {
@@ -141,7 +272,10 @@ std::vector<Assignment> credentialPairPasswords(const icu::UnicodeString& line) 
         int32_t k = skipSpace(line, end);
         // A credential built, or a login called, with a user and a password.
         const int index = k < n && line.charAt(k) == u'(' ? passwordIndexOf(word) : -1;
-        if (index >= 0) {
+        const auto client = k < n && line.charAt(k) == u'(' ? clientSecret(word, line, k) : std::nullopt;
+        if (client) {
+            out.push_back(*client);
+        } else if (index >= 0) {
             if (const auto a = stringArgument(line, k, index)) out.push_back(*a);
         } else if (k < n && (line.charAt(k) == u'=' || line.charAt(k) == u':') && endsWithKeyword(word)) {
             // A keyword's or a member's pair: "auth=(…)", "session.auth = (…)", "auth: [ … ]".
@@ -151,6 +285,8 @@ std::vector<Assignment> credentialPairPasswords(const icu::UnicodeString& line) 
         }
         i = end - 1;
     }
+    if (const auto message = plainMessagePassword(line)) out.push_back(*message);
+    if (const auto response = plainResponsePassword(line)) out.push_back(*response);
     return out;
 }
 

@@ -82,7 +82,8 @@ constexpr auto kSecretParts = std::to_array<std::string_view>({"apikey", "accoun
 // Verbs before "key" in an option that picks a key pair by its id or
 // fingerprint ("--encrypt-key 7DC7401C7D383EF6", "--sign-key").
 constexpr auto kKeyPickingVerbs = std::to_array<std::string_view>({"encrypt", "sign"});
-constexpr auto kPublicKeyQualifiers = std::to_array<std::string_view>({"public", "pub"});
+// A publishable key is given to browsers and apps by design.
+constexpr auto kPublicKeyQualifiers = std::to_array<std::string_view>({"public", "pub", "publishable"});
 constexpr auto kPublicKeyParts = std::to_array<std::string_view>({"publickey", "pubkey"});
 // Parts of a name that say its value authenticates; "…key" and "…token" too.
 constexpr auto kCredentialParts = std::to_array<std::string_view>(
@@ -94,15 +95,17 @@ constexpr auto kCredentialNames = std::to_array<std::string_view>({"code"});
 // Parts that say so only last: "X-Gcp-Access", "STAGING_ACCESS", unlike "ACCESS_LOG".
 constexpr auto kCredentialLastParts = std::to_array<std::string_view>({"access"});
 // Parts of a name that say what its value is; a reference says where a
-// secret is kept ("secretKeyRef", "API_KEY_REF"), not what it is.
+// secret is kept ("secretKeyRef", "API_KEY_REF"), not what it is; a
+// command, how to fetch it ("credential_process", "password_command").
 constexpr auto kDescribingParts = std::to_array<std::string_view>(
-    {"id",      "ids",      "uuid",      "guid",     "type",   "kind",     "name",     "names",   "label",    "size",
-     "length",  "len",      "count",     "days",     "hours",  "minutes",  "seconds",  "secs",    "ms",       "ttl",
-     "timeout", "interval", "expiry",    "expires",  "at",     "date",     "time",     "version", "ver",      "url",
-     "uri",     "endpoint", "host",      "domain",   "port",   "path",     "file",     "dir",     "region",   "mode",
-     "format",  "alg",      "algorithm", "header",   "prefix", "suffix",   "column",   "flag",    "enabled",  "sha",
-     "md",      "hash",     "digest",    "checksum", "commit", "revision", "rev",      "etag",    "build",    "server",
-     "issuer",  "audience", "realm",     "address",  "addr",   "redirect", "callback", "ref",     "reference"});
+    {"id",      "ids",      "uuid",     "guid",     "type",     "kind",      "name",      "names",    "label",
+     "size",    "length",   "len",      "count",    "days",     "hours",     "minutes",   "seconds",  "secs",
+     "ms",      "ttl",      "timeout",  "interval", "expiry",   "expires",   "at",        "date",     "time",
+     "version", "ver",      "url",      "uri",      "endpoint", "host",      "domain",    "port",     "path",
+     "file",    "dir",      "region",   "mode",     "format",   "alg",       "algorithm", "header",   "prefix",
+     "suffix",  "column",   "flag",     "enabled",  "sha",      "md",        "hash",      "digest",   "checksum",
+     "commit",  "revision", "rev",      "etag",     "build",    "server",    "issuer",    "audience", "realm",
+     "address", "addr",     "redirect", "callback", "ref",      "reference", "process",   "command",  "cmd"});
 
 // An id's words that name a record's own id when they are the whole name.
 constexpr auto kIdentifierNames = std::to_array<std::string_view>({"id", "ids", "uuid", "guid"});
@@ -202,11 +205,18 @@ constexpr const char* kSecretStoreCommandExpression =
     R"(|(?<![A-Za-z0-9])bw[\s_]+get[\s_]+(?:password|totp|notes)(?![A-Za-z0-9]))"
     R"(|(?<![A-Za-z0-9])gopass[\s_]+(?:show|cat)(?![A-Za-z0-9])(?!.*[\s_](?:-c|--clip)(?![A-Za-z0-9\-])))"
     R"(|(?<![A-Za-z0-9])systemd-creds[\s_]+(?:cat|decrypt)(?![A-Za-z0-9]))"
-    R"(|(?<![A-Za-z0-9])heroku[\s_]+auth:token(?![A-Za-z0-9]))";
+    R"(|(?<![A-Za-z0-9])heroku[\s_]+auth:token(?![A-Za-z0-9]))"
+    // A framework's new key printed rather than written to its file.
+    R"(|(?<![A-Za-z0-9])artisan[\s_]+key:generate(?=.*--show)(?![A-Za-z0-9]))"
+    // An SMTP server's prompt for the password in base64 ("Password:", "password:").
+    R"(|^\s*334[\s_]+(?:UGFzc3dvcmQ6|cGFzc3dvcmQ6)\s*$)";
 // Those of them that print one value alone on one row.
 constexpr const char* kOneRowStoreCommandExpression =
-    R"((?<![A-Za-z0-9])(?:secret-tool[\s_]+lookup|bw[\s_]+get|systemd-creds[\s_]+(?:cat|decrypt)|heroku[\s_]+auth:token)"
+    R"((?<![A-Za-z0-9])(?:secret-tool[\s_]+lookup|bw[\s_]+get|systemd-creds[\s_]+(?:cat|decrypt)|heroku[\s_]+auth:token|artisan[\s_]+key:generate|334[\s_]+(?:UGFzc3dvcmQ6|cGFzc3dvcmQ6))"
     R"(|gopass[\s_]+(?:show|cat)(?=.*[\s_](?:-o|--password)(?![A-Za-z0-9\-])))(?![A-Za-z0-9]))";
+// A command that prints a file of one-time password secrets whole.
+constexpr const char* kSecretFileCommandExpression =
+    R"((?<![A-Za-z0-9])(?:cat|head|tail|less|more|bat)[\s_][^|;&]*\.google_authenticator(?![A-Za-z0-9_]))";
 // Fields of a secret store's item that say whom or where it is for: the
 // value printed under them is no secret.
 constexpr auto kAccountFields = std::to_array<std::string_view>(
@@ -521,7 +531,7 @@ NameKind nameKind(const icu::UnicodeString& name) {
     if (parts.size() == 1 && isOneOf(last, kIdentifierNames)) return NameKind::identifier;
     if (parts.size() == 2 && last == "key" && isOneOf(parts.front(), kKeyPickingVerbs)) return NameKind::identifier;
     const std::string_view before = parts.size() > 1 ? std::string_view(parts[parts.size() - 2]) : "";
-    if (isPassword(last)) return NameKind::password;
+    if (isPassword(last) || (last == "phrase" && before == "pass")) return NameKind::password;
     if (endsWith(last, "secret") || isOneOf(last, kSecretParts) ||
         (last == "key" && isOneOf(before, kSecretKeyQualifiers)) || (last == "token" && before == "access"))
         return NameKind::secret;
@@ -662,6 +672,14 @@ std::optional<PrintedValue> printedValueOf(const icu::UnicodeString& commandLine
         return printed;
     }
     status = U_ZERO_ERROR;
+    static const auto secretFile = compileBuiltInPattern(kSecretFileCommandExpression);
+    matcher.reset(secretFile->matcher(commandLine, status));
+    if (U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status)) {
+        PrintedValue printed{NameKind::password, static_cast<int32_t>(matcher->start(status))};
+        printed.secretFile = true;
+        return printed;
+    }
+    status = U_ZERO_ERROR;
     if (auto repl = replPrintedValueOf(commandLine)) return repl;
     matcher.reset(variable->matcher(commandLine, status));
     if (U_FAILURE(status) || !matcher->find(status) || U_FAILURE(status)) return std::nullopt;
@@ -675,6 +693,10 @@ std::optional<PrintedValue> printedValueOf(const icu::UnicodeString& commandLine
 }
 
 bool isSecretPrintedValue(const PrintedValue& printed, const icu::UnicodeString& value) {
+    if (printed.secretFile) {
+        const auto body = trimmedRange(value);
+        return body && value.charAt(body->first) != u'"';
+    }
     if (isSecretValue(printed.kind, value)) return true;
     return printed.variable && printed.kind == NameKind::plain && isCapitalHexKey(value);
 }

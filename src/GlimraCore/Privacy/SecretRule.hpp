@@ -90,6 +90,9 @@ struct PrintedValue {
     // The command prints its value alone on one row (`heroku auth:token`,
     // `secret-tool lookup`): the rows after that one are none of it.
     bool oneRow = false;
+    // A file of secrets printed whole (`cat ~/.google_authenticator`): each
+    // row is one but those a `"` starts, its options.
+    bool secretFile = false;
 };
 std::optional<PrintedValue> printedValueOf(const icu::UnicodeString& commandLine);
 

@@ -79,6 +79,8 @@ constexpr const char16_t* kMaskSigns = u"*#\u2022\u25CF\u2219\u00B7";
 constexpr int kMinMaskSigns = 3;
 constexpr int kMinMaskLetters = 8;
 constexpr int kMaxMaskedTokenPrefix = 8;
+// The most characters a placeholder keeps before its ellipsis ("sk-proj-...").
+constexpr int kMaxElidedPrefix = 12;
 constexpr int kMaxMaskMisreads = 2;
 constexpr int kMaskCharactersPerMisread = 10;
 // Or a run this long of one distinct character per this many.
@@ -549,6 +551,11 @@ constexpr const char* kPasswordHashRowExpression =
     R"(^\s*(?:\d+\s+)?[A-Za-z0-9_.@-]+:((?:\$(?:[1lIi|\]\x{FFFD}]|5|6|7|y|gy|apr[1lIi|\]\x{FFFD}]|md5)"
     R"(|sha[1lIi|\]\x{FFFD}]|2[abxy]|argon2(?:id|i|d)|scrypt)"
     R"(|pbkdf2(?:-sha\d+)?)\$|\{(?:S?SHA(?:256|384|512)?|S?MD5|CRYPT|PBKDF2(?:-SHA\d+)?|ARGON2)\})[^:]*))";
+// A row of an htdigest file: the user, the realm (words, no path), then
+// the MD5 of the user, realm and password as 32 hex digits (group 1). A
+// first field that names a digest's algorithm makes a checksum's row.
+constexpr const char* kDigestRowExpression =
+    R"(^\s*(?!(?i:md5|sha\d*|crc\d*|blake\w*|xxh\w*):)[A-Za-z][A-Za-z0-9_.@-]*:[^:/\\]{1,64}:([0-9a-fA-F]{32})\s*$)";
 // What such a field holds at least after its mark, and the most gaps
 // recognition may put in it.
 constexpr int kMinHashFieldAlnum = 16;
@@ -691,7 +698,8 @@ bool isProse(const icu::UnicodeString& value) {
 // "os.environ[\"API_KEY\"]"), or a call whose arguments are such names
 // ("os.getenv(\"API_KEY\")", "decrypt(blob)").
 constexpr const char* kWholeReferenceExpression =
-    R"(^(?:\$\{[#!]?[A-Za-z_{]|\$\([\sA-Za-z_]|\{\{).*|^(?:\$(?:env:)?[A-Za-z_][A-Za-z0-9_]*|%[A-Za-z_][A-Za-z0-9_]*%|<[A-Za-z][A-Za-z0-9 _\-]*>)"
+    // A template's tag that reads a value ("<%= ENV['SECRET_KEY_BASE'] %>"), not one that writes a string.
+    R"(^(?:\$\{[#!]?[A-Za-z_{]|\$\([\sA-Za-z_]|\{\{|<%[=\-]?\s*[A-Za-z_@$]).*|^(?:\$(?:env:)?[A-Za-z_][A-Za-z0-9_]*|%[A-Za-z_][A-Za-z0-9_]*%|<[A-Za-z][A-Za-z0-9 _\-]*>)"
     R"(|env:[A-Za-z_][A-Za-z0-9_]*|file:(?:/|~/|\./)\S*)"
     // An environment variable's name in braces, whatever its braces read as
     // ("$£DB_PASS?", "$ZAMQP_PASSWORD}", "$2API_KEY3").
@@ -701,9 +709,16 @@ constexpr const char* kWholeReferenceExpression =
     R"(|<[A-Za-z_][A-Za-z0-9_.\-]*(?:\s+[A-Za-z_][A-Za-z0-9_.\-]*){0,3}\s+at\s+0x[0-9A-Fa-f]{4,16}>)"
     R"(|#<[A-Z][A-Za-z0-9_:]*:0x[0-9A-Fa-f]{4,16}(?:\s[^>]*)?>)"
     R"(|[a-z_][a-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*\.[A-Z][A-Z0-9_]*)"
-    R"(|[A-Za-z_][A-Za-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*\[["'][A-Za-z_][A-Za-z0-9_]*["']\])"
-    R"(|[A-Za-z_][A-Za-z0-9_.]*\((?:\s*(?:["'][A-Z][A-Z0-9_]*["']|[A-Za-z_][A-Za-z0-9_.]*)\s*)"
-    R"((?:,\s*(?:["'][A-Z][A-Z0-9_]*["']|[A-Za-z_][A-Za-z0-9_.]*)\s*)*)?\))[;,]?$)";
+    // The names in quotes of any kind, their "_" perhaps read as spaces
+    // ("os.environ['DJANGO SECRET KEY']"); a keyword's default that is no
+    // literal ("default=None") reads nothing either.
+    R"(|[A-Za-z_][A-Za-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*\[[\x{22}'\x{2018}\x{2019}\x{201C}\x{201D}])"
+    R"([A-Za-z_][A-Za-z0-9_]*(?: [A-Z][A-Z0-9_]*)*[\x{22}'\x{2018}\x{2019}\x{201C}\x{201D}]\])"
+    R"(|[A-Za-z_][A-Za-z0-9_.]*\((?:\s*(?:[\x{22}'\x{2018}\x{2019}\x{201C}\x{201D}][A-Z][A-Z0-9_]*(?: [A-Z][A-Z0-9_]*)*)"
+    R"([\x{22}'\x{2018}\x{2019}\x{201C}\x{201D}]|[A-Za-z_][A-Za-z0-9_.]*)\s*)"
+    R"((?:,\s*(?:[\x{22}'\x{2018}\x{2019}\x{201C}\x{201D}][A-Z][A-Z0-9_]*(?: [A-Z][A-Z0-9_]*)*)"
+    R"([\x{22}'\x{2018}\x{2019}\x{201C}\x{201D}]|[A-Za-z_][A-Za-z0-9_]*\s*=\s*[A-Za-z_][A-Za-z0-9_.]*)"
+    R"(|[A-Za-z_][A-Za-z0-9_.]*)\s*)*)?\))[;,]?$)";
 // Placeholders inside a value: "${NAME}" (perhaps with an expansion's
 // operator: "${NAME:-x}", "${#NAME}"), "{{ … }}", "$(…)", "%(name)s" and an
 // f-string's "{name}".
@@ -770,12 +785,42 @@ bool readsAsTokenPiece(const icu::UnicodeString& word) {
 
 } // namespace
 
+// A cloud resource's id that names its kind and realm before the unique
+// part, and so is no secret: Oracle's OCID ("ocid1.user.oc1..aaaa…",
+// "ocid1.instance.oc1.eu-frankfurt-1.an2g…").
+bool isCloudResourceId(const std::string& lower) {
+    static const auto ocid = compileBuiltInPattern(R"(^ocid1\.[a-z0-9_]+\.oc[0-9]+\.[a-z0-9-]*\.[a-z0-9]{20,}$)");
+    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(lower);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(ocid->matcher(text, status));
+    return U_SUCCESS(status) && matcher && matcher->matches(status) && U_SUCCESS(status);
+}
+
 bool isMaskedValue(const icu::UnicodeString& rawValue) {
     const icu::UnicodeString value = withoutQuotes(rawValue);
     int32_t start = 0;
     int32_t end = value.length();
     while (start < end && u_isUWhiteSpace(value.charAt(start))) ++start;
     while (end > start && u_isUWhiteSpace(value.charAt(end - 1))) --end;
+    // A token's prefix and an ellipsis: a placeholder in docs or a comment ("sk-...", "ghp_…").
+    // Its string's quotes and the call's brackets after it are none of it ("'sk-...')").
+    int32_t elidedStart = start, elidedEnd = end;
+    while (elidedStart < elidedEnd && u_strchr(u"\"'", value.charAt(elidedStart))) ++elidedStart;
+    while (elidedEnd > elidedStart && u_strchr(u"\"')]},;", value.charAt(elidedEnd - 1))) --elidedEnd;
+    for (const char16_t* ellipsis : {u"...", u"\u2026"}) {
+        const icu::UnicodeString dots(ellipsis);
+        if (elidedEnd - elidedStart <= dots.length() ||
+            value.compare(elidedEnd - dots.length(), dots.length(), dots) != 0)
+            continue;
+        const int32_t prefixEnd = elidedEnd - dots.length();
+        if (prefixEnd - elidedStart > kMaxElidedPrefix) continue;
+        bool plain = true;
+        for (int32_t i = elidedStart; i < prefixEnd && plain; ++i) {
+            const UChar c = value.charAt(i);
+            plain = isAsciiAlnum(c) || c == u'_' || c == u'-';
+        }
+        if (plain) return true;
+    }
     // A token's prefix names its issuer ("gho_", "sk-proj-"): the mask is what follows.
     for (int32_t i = start, part = start; i < end && i - part <= kMaxMaskedTokenPrefix; ++i) {
         const UChar c = value.charAt(i);
@@ -829,7 +874,7 @@ ValueClass valueClass(const icu::UnicodeString& rawValue) {
         return ValueClass::random;
     const std::string lower = lowerAscii(compact);
     if (isNumber(lower) || isDateOrVersion(lower) || isBoolean(lower)) return ValueClass::setting;
-    if (isUUID(lower) || isCutUUID(lower)) return ValueClass::uuid;
+    if (isUUID(lower) || isCutUUID(lower) || isCloudResourceId(lower)) return ValueClass::uuid;
     if (isLowerHexHash(compact, lower))
         return compact.length() >= kMinMisreadHashCharacters && isHexRun(compact) ? ValueClass::longHex
                                                                                   : ValueClass::digest;
@@ -908,7 +953,14 @@ std::optional<std::pair<int32_t, int32_t>> passwordHashIn(const icu::UnicodeStri
 
 std::optional<std::pair<int32_t, int32_t>> passwordHashFieldIn(const icu::UnicodeString& row) {
     static const auto pattern = compileBuiltInPattern(kPasswordHashRowExpression);
+    static const auto digestRow = compileBuiltInPattern(kDigestRowExpression);
     UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> digest(digestRow->matcher(row, status));
+    if (U_SUCCESS(status) && digest->find(status) && U_SUCCESS(status)) {
+        const int32_t start = digest->start(1, status), end = digest->end(1, status);
+        if (U_SUCCESS(status)) return std::pair<int32_t, int32_t>{start, end};
+    }
+    status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(row, status));
     if (U_FAILURE(status) || !matcher->find(status) || U_FAILURE(status)) return std::nullopt;
     const int32_t start = matcher->start(1, status);

@@ -60,7 +60,8 @@ std::optional<std::pair<int32_t, int32_t>> passwordHashIn(const icu::UnicodeStri
 
 // The hash field of an htpasswd or shadow file's row ("admin:$2y$12$…",
 // "ci:{SHA}…", "root:$6$…:19700:0:…"): from the scheme's mark to the
-// field's end, gaps and signs recognition put in it included; nothing for
+// field's end, gaps and signs recognition put in it included; an htdigest
+// row's digest ("ops:staff area:77e0…"); nothing for
 // a row without a hash ("app:x:1000:1000::/home/app:/bin/sh").
 std::optional<std::pair<int32_t, int32_t>> passwordHashFieldIn(const icu::UnicodeString& row);
 

@@ -233,9 +233,9 @@ constexpr const char* kShellPromptExpression =
 // brackets and a string after it, its "=" lost in reading ("['key'] '"), or
 // a preprocessor's "#define NAME value".
 constexpr const char* kAssignmentLineExpression =
-    R"(^(?:.*[=:\-\x{2013}\x{2014}>|]|.*(?i:pass(?:w(?:or)?d|phrase)?|psk|authtok)\s|\s*ENV\s)"
+    R"(^(?:.*[=:\-\x{2013}\x{2014}>|]|.*(?i:pass(?:w(?:or)?d|phrase)?|psk|authtok(?:en)?)\s|\s*ENV\s)"
     R"(|\s*[A-Za-z_]{3,20}\s+(?:-[A-Za-z]+\s+)*[A-Za-z0-9]+_[A-Za-z0-9_]*\s|\s*[a-z][A-Za-z0-9_.\-]*\s+\S+\s*$)"
-    R"(|.*\b(?:IDENTIFIED|PASSWORD)[\s_]|.*\b(?i:net\s+user|add_user|authenticate_user)\s|.*\b(?i:set|setenv|setx|config)\s+\S+\s+\S|.*\b(?i:env):\S+\s+\S|.*\b(?:set|with)[A-Z_]\w*\s*\(|.*\.[A-Za-z]\w*\s*\(\s*["'])"
+    R"(|.*\b(?:IDENTIFIED|PASSWORD)[\s_]|.*\b(?i:net\s+user|add_user|authenticate_user|auth\s+plain|authenticate\s+plain)\s|.*\b(?i:set|setenv|setx|config)\s+\S+\s+\S|.*\b(?i:env):\S+\s+\S|.*\b(?:set|with)[A-Z_]\w*\s*\(|.*\.[A-Za-z]\w*\s*\(\s*["'])"
     R"(|.*\(\s*["'][A-Za-z0-9_.\-]+["']\s*,\s*["']|.*\]\s+["']|\s*#\s*define\s).*$)";
 
 // "jane.doeaexample.com", "kayadexample.org": one word of at least 12

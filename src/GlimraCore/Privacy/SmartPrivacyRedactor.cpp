@@ -134,6 +134,8 @@ constexpr int kMaxQuotedKeyGaps = 2;
 constexpr std::size_t kMaxJoinedRows = 8;
 // Rows a command that prints a secret may print before the next prompt.
 constexpr std::size_t kMaxPrintedRows = 8;
+// Rows a file of secrets printed whole may take: a seed, its options and ten scratch codes.
+constexpr std::size_t kMaxSecretFileRows = 16;
 
 double clampUnit(double v) { return std::clamp(v, 0.0, 1.0); }
 
@@ -1862,7 +1864,8 @@ void coverPrintedValues(const std::vector<icu::UnicodeString>& texts,
                 }
         const bool secretKind = glimra::privacy::namesASecret(printed->kind);
         bool seenRow = false;
-        for (std::size_t row = last + 1; row < count && row <= last + kMaxPrintedRows; ++row) {
+        const std::size_t maxRows = printed->secretFile ? kMaxSecretFileRows : kMaxPrintedRows;
+        for (std::size_t row = last + 1; row < count && row <= last + maxRows; ++row) {
             const icu::UnicodeString& text = texts[row];
             // A tool's notice before the value ("›   Warning: token will
             // expire …", its mark perhaps read as a prompt's ">") is none of it.

@@ -3031,3 +3031,104 @@ TEST(SmartPrivacyDetection, CoversPasswordsThatWindowsAndDirectoryToolsTakeAsOpt
     };
     expectCovered(cases, std::size(cases));
 }
+
+// A vendor client's secret beside its account id, a tunnel's token, a
+// one-time password's key and SASL PLAIN's password written out to be
+// encoded; beside the same calls and commands with references, files,
+// plain words and no such message.
+TEST(SmartPrivacyDetection, CoversClientSecretsTunnelTokensOtpKeysAndPlainMessages) {
+    const std::string hex = "def86fbf1bdfb8604dabc16395932e19";
+    const CoveredCase cases[] = {
+        {"src/sms.py:6:client = Client(\"AC7fb0d84f03750cb3b59b7d7921af52f4\", \"" + hex + "\")", {hex}},
+        {"sms = RestClient('MA9c2e4f11b7a03d55e6a8c1f2b4d09e7a', '" + hex + "')", {hex}},
+        {"ngrok config add-authtoken 2bC9xZ1pQ8rT5vW7yA3dF6gH9jK_4mN8pR2sU5wX7zB1cE",
+         {"2bC9xZ1pQ8rT5vW7yA3dF6gH9jK_4mN8pR2sU5wX7zB1cE"}},
+        {"$ ngrok authtoken 2bC9xZ1pQ8rT5vW7yA3dF6gH9jK_4mN8pR", {"2bC9xZ1pQ8rT5vW7yA3dF6gH9jK_4mN8pR"}},
+        {"$ oathtool --totp -b '7I3BJY4EKTIE6WYK'", {"7I3BJY4EKTIE6WYK"}},
+        {"$ oathtool --totp -d 8 -b JBSWY3DPEHPK3PXPJBSWY3DPEHPK3PXP", {"JBSWY3DPEHPK3PXPJBSWY3DPEHPK3PXP"}},
+        {"$ printf '\\0mailer\\0dksc-blsc-nzaz' | base64 -w0", {"dksc-blsc-nzaz"}},
+        {"$ echo -ne \"ops\\x00svc-relay\\x00Winter*D4124\" | openssl base64", {"Winter*D4124"}},
+        // References, files, plain words, and strings of one NUL or none after the second.
+        {"client = Client(os.environ[\"TWILIO_ACCOUNT_SID\"], os.environ[\"TWILIO_AUTH_TOKEN\"])", {}},
+        {"http = HttpClient(\"https://api.example.com\", \"v2\")", {}},
+        {"db = MongoClient(\"db.internal\", \"readonly\")", {}},
+        {"ngrok config add-authtoken $NGROK_AUTHTOKEN", {}},
+        {"ngrok config check", {}},
+        {"ngrok http 8080", {}},
+        {"$ oathtool --totp -b -d 8 @~/.config/otp/seed", {}},
+        {"$ oathtool --version", {}},
+        {"$ printf '%s\\0' a b c | xargs -0 ls", {}},
+        {"$ printf 'a\\0b\\0' | xargs -0 echo", {}},
+    };
+    expectCovered(cases, std::size(cases));
+}
+
+// Secrets of web frameworks, mail sessions, digest files and cloud CLIs'
+// files, beside the references, placeholders, public keys and ids printed
+// with them.
+TEST(SmartPrivacyDetection, CoversFrameworkMailAndDigestSecretsAndLeavesTheirReferences) {
+    const CoveredCase cases[] = {
+        {"grafana:staff area:77e03163015eea19b82d1759bca62fe6", {"77e03163015eea19b82d1759bca62fe6"}},
+        {"AUTH PLAIN AG5vcmVwbHlAZXhhbXBsZS5jb20AbWVyY2FuLmNsb3VkLjEy",
+         {"AG5vcmVwbHlAZXhhbXBsZS5jb20AbWVyY2FuLmNsb3VkLjEy"}},
+        {"a1 AUTHENTICATE PLAIN AG5vcmVwbHlAZXhhbXBsZS5jb20AbWVyY2FuLmNsb3VkLjEy",
+         {"AG5vcmVwbHlAZXhhbXBsZS5jb20AbWVyY2FuLmNsb3VkLjEy"}},
+        {"pass_phrase=mercan.river.39", {"mercan.river.39"}},
+        // A checksum's row, the server's list of mechanisms, placeholders,
+        // a template's reference, a publishable key and a cloud resource's ids.
+        {"md5:release.tar:77e03163015eea19b82d1759bca62fe6", {}},
+        {"250 AUTH PLAIN LOGIN CRAM-MD5", {}},
+        {"AUTH PLAIN dGhpcyBpcyBub3QgcGxhaW4=", {}},
+        {"app/openai_client.py:97:# client = OpenAI(api_key='sk-...')", {}},
+        {"API_KEY=ghp_\u2026", {}},
+        {"config/secrets.yml:  secret_key_base: <%= ENV[\"SECRET_KEY_BASE\"] %>", {}},
+        {"src/stripe.py:99:STRIPE_PUBLISHABLE_KEY = \"pk_live_JwbgxvIRZUrbUgDRvupWKhKTxdkymZWDWhSzXuBtMriqcq\"", {}},
+        // A framework's key read from the environment, its quotes read curly
+        // or its "_" as spaces; a literal default is a value.
+        {"SECRET KEY = env('DJANGO SECRET KEY', default=None)", {}},
+        {"credential_process = /usr/local/bin/aws-vault export --format=json dev", {}},
+        {"password_command = pass show mail/work", {}},
+        {"# SECRET_KEY = os.environ[\u2018DJANGO_SECRET_KEY\u2019]", {}},
+        {"SECRET_KEY = env('DJANGO_SECRET_KEY', default='x9#kq2!zv8@w3m$p7^r6&t1*y4(u0)')",
+         {"x9#kq2!zv8@w3m$p7^r6&t1*y4(u0)"}},
+        {"user=ocid1.user.oc1..aaaaaaaax04pb1znuj6g7e153m635sqj43i1y0odts0sfejq2te29d8ii8lz", {}},
+        {"tenancy=ocid1.tenancy.oc1..aaaaaaaak3yavu85sqtkzob8xspcfl166muc4gomhp9bigqo86ep5r8h0pl0", {}},
+    };
+    expectCovered(cases, std::size(cases));
+}
+
+TEST(SmartPrivacyDetection, CoversWhatASessionOrAFileOfOneTimeSecretsPrints) {
+    const std::string wide =
+        "$ ls -la /srv/app/releases/current/config/production/settings.d/and/more/of/the/files/on/the/host/now/ok";
+    struct PageCase {
+        const char* name;
+        std::vector<std::string> rows;
+        std::vector<int> coveredRows;
+    };
+    const PageCase cases[] = {
+        // The seed and every scratch code, not the options a `"` starts.
+        {"google_authenticator",
+         {"$ cat ~/.google_authenticator", "LDEXRS4N4QQGTMUUX3UEKA6WJE", "\" TOTP_AUTH", "\" WINDOW_SIZE 17",
+          "\" DISALLOW_REUSE 58696781", "60840293", "63412094", "84214857", "94216693", "58902688", "85723954",
+          "$ " + wide},
+         {1, 5, 6, 7, 8, 9, 10}},
+        // The password after the server's prompt for it, not the user after its own.
+        {"smtp auth login",
+         {"AUTH LOGIN", "334 VXNlcm5hbWU6", "bWFpbGVyQGV4YW1wbGUuY29t", "334 UGFzc3dvcmQ6", "TWVyY2FuLVMxNTE3",
+          "235 2.7.0 Authentication successful", wide},
+         {4}},
+        {"artisan key:generate --show",
+         {"$ php artisan key:generate --show", "base64:8ltQJL/M9LITpxjxW2/jYpuEioKEPtP0ooWtBCfRvsU=",
+          "$ php artisan config:cache", "   INFO  Configuration cached successfully.", wide},
+         {1}},
+        {"artisan key:generate writes its file",
+         {"$ php artisan key:generate", "   INFO  Application key set successfully.", wide},
+         {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int> covered = rowsOfFindings(c.rows, 740);
+        std::sort(covered.begin(), covered.end());
+        covered.erase(std::unique(covered.begin(), covered.end()), covered.end());
+        EXPECT_EQ(covered, c.coveredRows) << c.name;
+    }
+}
