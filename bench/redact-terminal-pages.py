@@ -2264,6 +2264,9 @@ def measure_terminal(job, terminal, before, after, old, new):
     rw, rh, _ = reference
     inset, cell = grid_of(terminal, reference)
     offset = locate(reference, before)
+    for redrawn in terminal.get("redrawn", ()):
+        if offset is None:
+            offset = locate(rgb_pixels(redrawn), before)
     if offset is None:
         raise RuntimeError("the window of terminal %s was not found in the grab" % terminal["label"])
     height, width = old.shape[:2]
@@ -2705,6 +2708,7 @@ def page_jobs(seed, style, kinds, folder, cli, app, keep):
             grabs["control"], terminals["C"] = control_grab(page, style, folder)
         except (subprocess.CalledProcessError, RuntimeError) as error:
             grabs["control"] = error
+    terminals["A"]["redrawn"] = redrawn_references(folder)
     jobs = []
     for kind, path in grabs.items():
         job = {"seed": seed, "style": style, "kind": kind, "grab": path, "cli": cli, "keep": keep,
@@ -2714,6 +2718,29 @@ def page_jobs(seed, style, kinds, folder, cli, app, keep):
             job["error"] = "grab failed: " + describe(path)
         jobs.append(job)
     return page, jobs
+
+
+# The page's window grabbed again after the application's grabs and before the desk grab. A terminal that draws
+# glyphs past their cells (mlterm at small sizes) redraws the overhang in another order after an expose, so
+# a later grab may show the window a few pixels on some rows apart from its reference.
+REDRAWN_WINDOWS = ("after-app.png", "desk-window.png")
+
+
+def redrawn_references(folder):
+    """The later grabs of the page's window in `folder` that differ from its reference, to look for the window
+    by when the reference is not found."""
+    if not os.path.isfile(os.path.join(folder, "aligned-window.png")):
+        return []
+    with open(os.path.join(folder, "aligned-window.png"), "rb") as f:
+        reference = f.read()
+    found = []
+    for name in REDRAWN_WINDOWS:
+        path = os.path.join(folder, name)
+        if os.path.isfile(path):
+            with open(path, "rb") as f:
+                if f.read() != reference:
+                    found.append(path)
+    return found
 
 
 def job_terminals(kind, terminals):
@@ -2774,6 +2801,8 @@ def desk_grab(xterm, seed, style, folder, cli):
         run(["xdotool", "windowactivate", "--sync", xterm.window])
         time.sleep(1.0)
         park_pointer()
+        # The window as the desk shows it: a terminal may redraw its cells otherwise after an expose.
+        maim(os.path.join(folder, "desk-window.png"), "-i", xterm.window)
         out = grab("desk", xterm, folder, cli, None)
     finally:
         if viewer:
@@ -2837,7 +2866,7 @@ def print_table(results):
 
 
 KEPT_INPUTS = ("page.json", "neighbour-page.json", "aligned-window.png", "neighbour-window.png",
-               "control-page.json", "control-window.png")
+               "control-page.json", "control-window.png") + REDRAWN_WINDOWS
 
 
 def kept_jobs(source, seed, style, kinds, folder, cli, keep):
@@ -2853,6 +2882,7 @@ def kept_jobs(source, seed, style, kinds, folder, cli, keep):
     with open(os.path.join(folder, "page.json")) as f:
         page = json.load(f)
     terminals = {"A": terminal_of(page, style, "A", os.path.join(folder, "aligned-window.png"))}
+    terminals["A"]["redrawn"] = redrawn_references(folder)
     if os.path.isfile(os.path.join(folder, "neighbour-page.json")):
         with open(os.path.join(folder, "neighbour-page.json")) as f:
             other = json.load(f)
