@@ -18,7 +18,7 @@ after with the tesseract command at 3x.
 
 Styles (--styles):
 [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split[3]][-wWEIGHT][-PROGRAM][-attr][-less][-b3][-b4][-cg][-b5]
-[-b6][-b7][-hl][-mux][-b8][-vim][-b9][-b10][-b11][-b12][-b13],
+[-b6][-b7][-hl][-mux][-b8][-vim][-b9][-b10][-b11][-b12][-b13][-b14],
 e.g.
 dejavu-11-dark, noto-18-sollight (a bare SIZE-GROUND is DejaVu Sans Mono),
 jetbrains-17-drawnmid-132c, inconsolata-10-drawn-150c-urxvt,
@@ -236,6 +236,26 @@ Twilio's auth token beside its account SID, SendGrid, Mailgun, Slack, OpenAI) be
 files (`~/.pg_service.conf`, `cqlshrc`, dbt's `profiles.yml`) beside `mysql_config_editor print`'s `*****` and
 `env_var()`; and development servers' tokens (`jupyter server list`, a Jupyter start-up log's `?token=`, code-server's
 `password:`) beside `auth: none` and bind addresses.
+-b14 also draws the syntaxes of BLOCKS14 (terminal_pages.FourteenthBlocks): Consul and Nomad ACL tokens (`consul acl
+token create`'s `SecretID` beside its `AccessorID` and policy IDs, UUIDs of the same shape; `nomad acl bootstrap`'s
+`Secret ID = …`; `X-Consul-Token:` headers and `CONSUL_HTTP_TOKEN`/`NOMAD_TOKEN` exports) beside the header from
+`$CONSUL_HTTP_TOKEN`, `_FILE` paths and addresses; Vault's output (`vault operator init`'s unseal keys and root
+token, `vault login`'s `token` row beside `token_accessor` and policies, `vault token create -field=token`); Terraform
+state (a `terraform.tfstate` instance's `"password"` beside `"sensitive_attributes"` naming `"password"`, `terraform
+state show`'s `(sensitive value)`, `terraform output -raw`, `TF_VAR_…` exports beside harmless ones); Azure
+service principals (`az ad sp create-for-rbac` JSON's `"password"` beside `appId` and `tenant`, `ARM_CLIENT_SECRET`
+beside the other `ARM_` variables, a storage connection string's `AccountKey=` beside `UseDevelopmentStorage=true`);
+archive, key and PDF passwords (`unzip -P`, `ssh-keygen -N` and `-p -P … -N …`, `openssl enc -k`, `qpdf
+--password=` and `--encrypt USER OWNER`, `pdftk … user_pw`) beside `-N ''` and `-pass env:`/`file:`/`stdin`;
+database shells (`clickhouse-client --password`, `etcdctl --user root:…`, `cypher-shell -p`, `NEO4J_AUTH=neo4j/…`,
+`cqlsh -p`, `mongodb+srv://user:pass@`) beside `--ask-password`, `NEO4J_AUTH=none` and URLs without one; `expect`
+scripts (`send "…\r"`, `set password "…"`) beside `send "$password\r"`, `send "$env(…)\r"` and `send "yes\r"`;
+monitoring agents' keys (Datadog's `api_key:` and `DD_API_KEY`, New Relic's `license_key:`, Grafana's `glsa_…`
+token and `GF_SECURITY_ADMIN_PASSWORD`, Elasticsearch's `New value:` and `curl -u elastic:…`) beside `ENC[…]`, ERB,
+`__FILE` variables and a `curl -u elastic` that asks; a container's env (`- name:` with `value:` on the next row
+beside `valueFrom: secretKeyRef:`, `kubectl describe pod`'s `Environment:` beside `<set to the key …>`); and Helm
+values (`--set auth.password=…` with more keys after commas, `helm get values`) beside `existingSecret`,
+`--set-file` and `$(cat …)`.
 Fonts: dejavu, liberation, hack, noto (Noto Mono), inconsolata, jetbrains
 (JetBrains Mono), fira (Fira Code), go (Go Mono), anonymous (Anonymous Pro),
 notosans (Noto Sans Mono), hermit (Hermit), mononoki, terminus (Terminus, a bitmap
@@ -329,7 +349,8 @@ styles also draw the syntaxes of BLOCKS12: -b12) and programs5 (a sixth of the s
 a font fontconfig does not call monospaced, pterm cannot load or a GUI editor in pterm, as many columns as fit),
 blocks13 (half of the styles also draw the syntaxes of BLOCKS13: -b13) and fonts5 (a fifth of the styles not in a
 core font, pterm or qterminal in one of the fonts of the fonts5 axis, regular face, at the size drawn; not in kitty or
-alacritty when fontconfig does not call it monospaced, nor split where too few columns would fit).
+alacritty when fontconfig does not call it monospaced, nor split where too few columns would fit) and blocks14
+(half of the styles also draw the syntaxes of BLOCKS14: -b14).
 
 Grab kinds (--kinds):
   window         the terminal's window alone (maim -i)
@@ -567,7 +588,7 @@ QT_RESIZE_SECONDS = 0.4  # for QTermWidget to give its program the cells of a ne
 TRUECOLOUR_PROGRAMS = QT_PROGRAMS + ("pterm",)
 STYLE_PATTERN = re.compile(
     r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split3?)?(?:-w(%s))?(?:-(%s))?(-attr)?(-less)?(-b3)?(-b4)?"
-    r"(-cg)?(-b5)?(-b6)?(-b7)?(-hl)?(-mux)?(-b8)?(-vim)?(-b9)?(-b10)?(-b11)?(-b12)?(-b13)?" % (
+    r"(-cg)?(-b5)?(-b6)?(-b7)?(-hl)?(-mux)?(-b8)?(-vim)?(-b9)?(-b10)?(-b11)?(-b12)?(-b13)?(-b14)?" % (
         "|".join(sorted(FONTS, key=len, reverse=True)), "|".join(list(GROUNDS) + list(DRAWN_GROUNDS)),
         "|".join(RENDERINGS), "|".join(HINTINGS), "|".join(WEIGHT_NAMES), "|".join(PROGRAMS)))
 TERMINAL_COLUMNS = (40, 200)
@@ -619,7 +640,7 @@ def style_details(style):
         raise SystemExit("redact-terminal-pages: unknown style %r" % style)
     font_key, size, ground, columns, rendering, hinting, split, weight, program, attributes, pager, third, fourth, \
         cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim, ninth, tenth, eleventh, \
-        twelfth, thirteenth = match.groups()
+        twelfth, thirteenth, fourteenth = match.groups()
     font = FONTS[font_key or "dejavu"]
     if weight and weight not in WEIGHTS.get(font, ()):
         raise SystemExit("redact-terminal-pages: %s has no %s face (%r)" % (font, weight, style))
@@ -652,7 +673,7 @@ def style_details(style):
     wide = bool((font_key and font_key not in CLASSIC_FONTS) or ground in DRAWN_GROUNDS or match.group(4) or program
                 or rendering or split or weight or attributes or pager or third or fourth or cell_grounds or fifth
                 or sixth or seventh or hilite or eighth or vim or ninth or tenth or eleventh or twelfth
-                or thirteenth)
+                or thirteenth or fourteenth)
     # A style with a rendering (or a core font) is of the newer draws: its page also draws the syntaxes of
     # MORE_BLOCKS.
     pattern = (":weight=" + weight if weight else "") + (RENDERINGS[rendering] + HINTINGS[hinting] if rendering else "")
@@ -663,7 +684,7 @@ def style_details(style):
             "cell_grounds": bool(cell_grounds), "fifth": bool(fifth), "sixth": bool(sixth),
             "seventh": bool(seventh), "hilite": bool(hilite), "eighth": bool(eighth), "vim": bool(vim),
             "ninth": bool(ninth), "tenth": bool(tenth), "eleventh": bool(eleventh), "twelfth": bool(twelfth),
-            "thirteenth": bool(thirteenth), "mux": bool(mux),
+            "thirteenth": bool(thirteenth), "fourteenth": bool(fourteenth), "mux": bool(mux),
             "split": 3 if split == "-split3" else 2 if split else 0,
             "render": "%s-h%s" % (rendering, hinting) if rendering else None,
             "pattern": pattern,
@@ -760,7 +781,8 @@ def wide_style_page(seed, style, details, rows):
                                                   mux=details["mux"], eighth=details["eighth"],
                                               ninth=details["ninth"], tenth=details["tenth"],
                                               eleventh=details["eleventh"], twelfth=details["twelfth"],
-                                              thirteenth=details["thirteenth"])
+                                              thirteenth=details["thirteenth"],
+                                              fourteenth=details["fourteenth"])
         kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
             ["dark", "mid", "light"])
         page = terminal_pages.make_split_page(seed, style, details["columns"], rows, palette=terminal_pages.PALETTE,
@@ -770,7 +792,8 @@ def wide_style_page(seed, style, details, rows):
                                               mux=details["mux"], eighth=details["eighth"],
                                               ninth=details["ninth"], tenth=details["tenth"],
                                               eleventh=details["eleventh"], twelfth=details["twelfth"],
-                                              thirteenth=details["thirteenth"])
+                                              thirteenth=details["thirteenth"],
+                                              fourteenth=details["fourteenth"])
         page["ground_kind"] = kind
         return page
     if ground_name in GROUNDS:
@@ -784,6 +807,7 @@ def wide_style_page(seed, style, details, rows):
                                              hilite=details["hilite"], eighth=details["eighth"], ninth=details["ninth"],
                                          tenth=details["tenth"], eleventh=details["eleventh"],
                                          twelfth=details["twelfth"], thirteenth=details["thirteenth"],
+                                         fourteenth=details["fourteenth"],
                                              vim=vim_settings(seed, style) if details["vim"] else None)
     kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
         ["dark", "mid", "light"])
@@ -795,6 +819,7 @@ def wide_style_page(seed, style, details, rows):
                                          hilite=details["hilite"], eighth=details["eighth"], ninth=details["ninth"],
                                          tenth=details["tenth"], eleventh=details["eleventh"],
                                          twelfth=details["twelfth"], thirteenth=details["thirteenth"],
+                                         fourteenth=details["fourteenth"],
                                          vim=vim_settings(seed, style) if details["vim"] else None)
     page["ground_kind"] = kind
     return page
@@ -2385,6 +2410,7 @@ def draw_styles(count, seed, axes=()):
     pterms = random.Random("programs5-styles-%s" % seed)
     thirteenths = random.Random("blocks13-styles-%s" % seed)
     fifth_fonts = random.Random("fonts5-styles-%s" % seed)
+    fourteenths = random.Random("blocks14-styles-%s" % seed)
     styles = []
     for _ in range(count):
         font_key = rng.choice(DRAWN_FONTS)
@@ -2562,10 +2588,12 @@ def draw_styles(count, seed, axes=()):
                 program[1:] not in ("pterm",) + QT_PROGRAMS and \
                 not (program[1:] in GL_PROGRAMS and FONTS[font] in UNFLAGGED_MONO):
             font_key, weight, columns = font, "", fits
-        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s" % (
+        # Half of the styles also draw the syntaxes of BLOCKS14.
+        fourteenth = "-b14" if "blocks14" in axes and fourteenths.random() < 0.5 else ""
+        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s" % (
             font_key, size, ground, columns, drawn_rendering, split, weight, program, attributes, pager, third, fourth,
             cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim, ninth, tenth, eleventh, twelfth,
-            thirteenth))
+            thirteenth, fourteenth))
     return styles
 
 
@@ -2573,7 +2601,7 @@ def draw_styles(count, seed, axes=()):
 DRAW_AXES = ("vte", "st", "weight", "core", "attr", "fonts2", "view", "panes", "programs2", "big", "blocks3",
              "blocks4", "fonts3", "programs3", "cellgrounds", "blocks5", "editors", "blocks6", "blocks7",
              "hilite", "mux", "blocks8", "vim", "themes", "blocks9", "fonts4", "blocks10", "programs4", "blocks11",
-             "themes2", "blocks12", "programs5", "blocks13", "fonts5")
+             "themes2", "blocks12", "programs5", "blocks13", "fonts5", "blocks14")
 BIG_SIZES = (33, 44)  # the big axis's pixel sizes, as 11-29 px fonts on a screen scaled 150-200 %
 SPLIT3_COLUMNS = 75  # the panes axis splits pages this wide and wider in three
 VTE_WIDEST = {"menubar": True, "scrollbar": "right"}
