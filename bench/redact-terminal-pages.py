@@ -2370,6 +2370,23 @@ def describe(error):
 
 # --- the bench ---------------------------------------------------------------
 
+def further_font(rng, fonts, wanted, program, split, size, columns, drawn_rendering, left_out=()):
+    """A font of `fonts` (regular face, at the size drawn) for a fifth of the styles, and the columns it fits:
+    (font, columns) or None. Not for those in a core font, in a program of `left_out`, in kitty or alacritty
+    when fontconfig does not call the font monospaced, or split where the font's wider cells would leave too
+    few columns for the panes. Draws twice from `rng` whether `wanted` or not."""
+    further, which = rng.random(), rng.random()
+    font = sorted(fonts)[int(which * len(fonts))]
+    chrome = VTE_WIDEST if program == "-vte" else {"editor": EDITORS[0]} if program[1:] in EDITORS else None
+    fits = min(columns, screen_fit(FONTS[font], size, chrome)[0])
+    least = 0 if not split else 2 * TERMINAL_COLUMNS[0] + 1 if split == "-split" else \
+        3 * terminal_pages.SPLIT3_MIN_PANE + 2
+    if wanted and further < 0.2 and drawn_rendering and fits >= max(least, TERMINAL_COLUMNS[0]) and \
+            program[1:] not in left_out and not (program[1:] in GL_PROGRAMS and FONTS[font] in UNFLAGGED_MONO):
+        return font, fits
+    return None
+
+
 def draw_styles(count, seed, axes=()):
     """Wide styles drawn from `seed`: any font, pixel size 8-32 (most 9-24), a drawn ground (of any kind
     or a given kind) or a named one, 60-160 columns (as many as fit), a font rendering (greyscale, subpixel
@@ -2537,18 +2554,11 @@ def draw_styles(count, seed, axes=()):
             ground = sorted(THEMES)[int(which * len(THEMES))]
         # Half of the styles also draw the syntaxes of BLOCKS9.
         ninth = "-b9" if "blocks9" in axes and ninths.random() < 0.5 else ""
-        # A fifth of the styles in one of the fonts of FOURTH_FONTS (regular face) at the size drawn: not those
-        # in a core font, in kitty or alacritty when fontconfig does not call the font monospaced, or split
-        # where the font's wider cells would leave too few columns for the panes.
-        further, which = fourth_fonts.random(), fourth_fonts.random()
-        font = sorted(FOURTH_FONTS)[int(which * len(FOURTH_FONTS))]
-        chrome = VTE_WIDEST if program == "-vte" else {"editor": EDITORS[0]} if program[1:] in EDITORS else None
-        fits = min(columns, screen_fit(FONTS[font], size, chrome)[0])
-        least = 0 if not split else 2 * TERMINAL_COLUMNS[0] + 1 if split == "-split" else \
-            3 * terminal_pages.SPLIT3_MIN_PANE + 2
-        if "fonts4" in axes and further < 0.2 and drawn_rendering and fits >= max(least, TERMINAL_COLUMNS[0]) and \
-                not (program[1:] in GL_PROGRAMS and FONTS[font] in UNFLAGGED_MONO):
-            font_key, weight, columns = font, "", fits
+        # A fifth of the styles in one of the fonts of FOURTH_FONTS.
+        further = further_font(fourth_fonts, FOURTH_FONTS, "fonts4" in axes, program, split, size, columns,
+                               drawn_rendering)
+        if further:
+            font_key, weight, columns = further[0], "", further[1]
         # Half of the styles also draw the syntaxes of BLOCKS10.
         tenth = "-b10" if "blocks10" in axes and tenths.random() < 0.5 else ""
         # A sixth of the styles not in a core or bitmap font, one fontconfig does not call monospaced, an editor,
@@ -2575,19 +2585,11 @@ def draw_styles(count, seed, axes=()):
             columns = min(columns, screen_fit(FONTS[font_key], size, program="pterm")[0])
         # Half of the styles also draw the syntaxes of BLOCKS13.
         thirteenth = "-b13" if "blocks13" in axes and thirteenths.random() < 0.5 else ""
-        # A fifth of the styles in one of the fonts of FIFTH_FONTS (regular face) at the size drawn: not those in a
-        # core font, pterm or qterminal, in kitty or alacritty when fontconfig does not call the font monospaced, or
-        # split where the font's wider cells would leave too few columns for the panes.
-        further, which = fifth_fonts.random(), fifth_fonts.random()
-        font = sorted(FIFTH_FONTS)[int(which * len(FIFTH_FONTS))]
-        chrome = VTE_WIDEST if program == "-vte" else {"editor": EDITORS[0]} if program[1:] in EDITORS else None
-        fits = min(columns, screen_fit(FONTS[font], size, chrome)[0])
-        least = 0 if not split else 2 * TERMINAL_COLUMNS[0] + 1 if split == "-split" else \
-            3 * terminal_pages.SPLIT3_MIN_PANE + 2
-        if "fonts5" in axes and further < 0.2 and drawn_rendering and fits >= max(least, TERMINAL_COLUMNS[0]) and \
-                program[1:] not in ("pterm",) + QT_PROGRAMS and \
-                not (program[1:] in GL_PROGRAMS and FONTS[font] in UNFLAGGED_MONO):
-            font_key, weight, columns = font, "", fits
+        # A fifth of the styles in one of the fonts of FIFTH_FONTS: not in pterm or qterminal.
+        further = further_font(fifth_fonts, FIFTH_FONTS, "fonts5" in axes, program, split, size, columns,
+                               drawn_rendering, ("pterm",) + QT_PROGRAMS)
+        if further:
+            font_key, weight, columns = further[0], "", further[1]
         # Half of the styles also draw the syntaxes of BLOCKS14.
         fourteenth = "-b14" if "blocks14" in axes and fourteenths.random() < 0.5 else ""
         styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s" % (
