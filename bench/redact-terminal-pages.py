@@ -18,7 +18,7 @@ after with the tesseract command at 3x.
 
 Styles (--styles):
 [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split[3]][-wWEIGHT][-PROGRAM][-attr][-less][-b3][-b4][-cg][-b5]
-[-b6][-b7][-hl][-mux][-b8][-vim][-b9][-b10][-b11][-b12][-b13][-b14],
+[-b6][-b7][-hl][-mux][-b8][-vim][-b9][-b10][-b11][-b12][-b13][-b14][-lhPERCENT][-lspPIXELS[-letspPIXELS]],
 e.g.
 dejavu-11-dark, noto-18-sollight (a bare SIZE-GROUND is DejaVu Sans Mono),
 jetbrains-17-drawnmid-132c, inconsolata-10-drawn-150c-urxvt,
@@ -349,8 +349,11 @@ styles also draw the syntaxes of BLOCKS12: -b12) and programs5 (a sixth of the s
 a font fontconfig does not call monospaced, pterm cannot load or a GUI editor in pterm, as many columns as fit),
 blocks13 (half of the styles also draw the syntaxes of BLOCKS13: -b13) and fonts5 (a fifth of the styles not in a
 core font, pterm or qterminal in one of the fonts of the fonts5 axis, regular face, at the size drawn; not in kitty or
-alacritty when fontconfig does not call it monospaced, nor split where too few columns would fit) and blocks14
-(half of the styles also draw the syntaxes of BLOCKS14: -b14).
+alacritty when fontconfig does not call it monospaced, nor split where too few columns would fit), blocks14
+(half of the styles also draw the syntaxes of BLOCKS14: -b14) and spacing (half of the styles in xterm with an Xft
+font draw rows 110-150 % as tall as the font's, xterm's scaleHeight: -lh110 … -lh150; half of those in urxvt put 1-6
+pixels between rows and 0-2 between letters, its -lsp and -letsp: -lsp3, -lsp5-letsp2; as many columns and rows as
+then fit).
 
 Grab kinds (--kinds):
   window         the terminal's window alone (maim -i)
@@ -397,7 +400,11 @@ but the host's loopback 127.0.0.1 and 0.0.0.0 is an item the redactor must
 cover, read like a secret; ink changed on its own cells (no margin, as a
 secret's cells) is not harmless damage, ink changed on the rest of its row is.
 The character grid is found in each grab by locating the aligned window
-grab in it, so framed, bordered and moved grabs are measured too.
+grab in it, so framed, bordered and moved grabs are measured too. A terminal
+that draws glyphs past their cells (mlterm at 8 px) may redraw the overhang in
+another order after an expose, so grabs taken after the application's own
+(app-*, desk) are also looked for by the window as it was grabbed again then
+(after-app.png, desk-window.png).
 
   scripts/test-env.sh python3 bench/redact-terminal-pages.py [build-dir] [--cli PATH] [--app PATH]
       [--seeds 1,2,...] [--styles dejavu-11-dark,...] [--kinds window,frame,...] [--jobs N]
@@ -588,7 +595,8 @@ QT_RESIZE_SECONDS = 0.4  # for QTermWidget to give its program the cells of a ne
 TRUECOLOUR_PROGRAMS = QT_PROGRAMS + ("pterm",)
 STYLE_PATTERN = re.compile(
     r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split3?)?(?:-w(%s))?(?:-(%s))?(-attr)?(-less)?(-b3)?(-b4)?"
-    r"(-cg)?(-b5)?(-b6)?(-b7)?(-hl)?(-mux)?(-b8)?(-vim)?(-b9)?(-b10)?(-b11)?(-b12)?(-b13)?(-b14)?" % (
+    r"(-cg)?(-b5)?(-b6)?(-b7)?(-hl)?(-mux)?(-b8)?(-vim)?(-b9)?(-b10)?(-b11)?(-b12)?(-b13)?(-b14)?"
+    r"(?:-lh(\d{3}))?(?:-lsp(\d+)(?:-letsp(\d+))?)?" % (
         "|".join(sorted(FONTS, key=len, reverse=True)), "|".join(list(GROUNDS) + list(DRAWN_GROUNDS)),
         "|".join(RENDERINGS), "|".join(HINTINGS), "|".join(WEIGHT_NAMES), "|".join(PROGRAMS)))
 TERMINAL_COLUMNS = (40, 200)
@@ -640,7 +648,7 @@ def style_details(style):
         raise SystemExit("redact-terminal-pages: unknown style %r" % style)
     font_key, size, ground, columns, rendering, hinting, split, weight, program, attributes, pager, third, fourth, \
         cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim, ninth, tenth, eleventh, \
-        twelfth, thirteenth, fourteenth = match.groups()
+        twelfth, thirteenth, fourteenth, line_height, line_space, letter_space = match.groups()
     font = FONTS[font_key or "dejavu"]
     if weight and weight not in WEIGHTS.get(font, ()):
         raise SystemExit("redact-terminal-pages: %s has no %s face (%r)" % (font, weight, style))
@@ -667,13 +675,20 @@ def style_details(style):
     if (attributes or pager or cell_grounds or hilite) and split:
         raise SystemExit("redact-terminal-pages: a split page draws no text attributes, cell grounds and no pager "
                          "(%r)" % style)
+    if line_height and (program or core or not LINE_HEIGHTS[0] <= int(line_height) <= LINE_HEIGHTS[1]):
+        raise SystemExit("redact-terminal-pages: xterm draws rows %d-%d %% as tall as its Xft font's own (%r)" % (
+            LINE_HEIGHTS + (style,)))
+    if line_space and (program != "urxvt" or int(line_space) > LINE_SPACE[1] or
+                       int(letter_space or 0) > LETTER_SPACE[1]):
+        raise SystemExit("redact-terminal-pages: urxvt puts up to %d pixels between rows and %d between letters "
+                         "(%r)" % (LINE_SPACE[1], LETTER_SPACE[1], style))
     columns = int(columns) if columns else terminal_pages.COLUMNS
     if not TERMINAL_COLUMNS[0] <= columns <= TERMINAL_COLUMNS[1]:
         raise SystemExit("redact-terminal-pages: %d columns in %r (%d-%d)" % ((columns, style) + TERMINAL_COLUMNS))
     wide = bool((font_key and font_key not in CLASSIC_FONTS) or ground in DRAWN_GROUNDS or match.group(4) or program
                 or rendering or split or weight or attributes or pager or third or fourth or cell_grounds or fifth
                 or sixth or seventh or hilite or eighth or vim or ninth or tenth or eleventh or twelfth
-                or thirteenth or fourteenth)
+                or thirteenth or fourteenth or line_height or line_space)
     # A style with a rendering (or a core font) is of the newer draws: its page also draws the syntaxes of
     # MORE_BLOCKS.
     pattern = (":weight=" + weight if weight else "") + (RENDERINGS[rendering] + HINTINGS[hinting] if rendering else "")
@@ -688,7 +703,26 @@ def style_details(style):
             "split": 3 if split == "-split3" else 2 if split else 0,
             "render": "%s-h%s" % (rendering, hinting) if rendering else None,
             "pattern": pattern,
-            "rendering": (rendering, hinting) if rendering else None, "chrome": chrome_of(style, program)}
+            "rendering": (rendering, hinting) if rendering else None, "chrome": chrome_of(style, program),
+            "spacing": spacing_of(line_height, line_space, letter_space)}
+
+
+def spacing_of(line_height, line_space, letter_space):
+    """How far apart the terminal draws its cells past the font's own: xterm's row height as a share of the
+    font's (its scaleHeight), urxvt's pixels between rows and between letters; None for the font's own."""
+    if not line_height and not line_space:
+        return None
+    return {"scale": int(line_height or 100) / 100, "line": int(line_space or 0), "letter": int(letter_space or 0)}
+
+
+def spaced(share, size, spacing, across=False):
+    """A cell's pixels of a font `share` of `size` high (or wide, `across`) as the terminal spaces them: at most
+    one pixel more for xterm's rounding up of a scaled row."""
+    if not spacing:
+        return share * size
+    if across:
+        return share * size + spacing["letter"]
+    return share * size * spacing["scale"] + spacing["line"] + (1 if spacing["scale"] != 1 else 0)
 
 
 def chrome_of(style, program):
@@ -719,21 +753,24 @@ def palette_of(ground_name):
     return terminal_pages.PALETTES[GROUNDS[ground_name][2] if ground_name in GROUNDS else "xterm"]
 
 
-def screen_fit(font, pixel_size, chrome=None, program=None):
+def screen_fit(font, pixel_size, chrome=None, program=None, spacing=None):
     """(columns, rows) of that font and size that fit on the screen beside the window's frame
-    (and the terminal's chrome_of), in cells as wide as the program draws them (WIDER_CELLS)."""
+    (and the terminal's chrome_of), in cells as wide as the program draws them (WIDER_CELLS) and spaced
+    as the style asks (spacing_of)."""
     width_share, height_share = CELL_SHARE[font]
     width_share = max(width_share, WIDER_CELLS.get((program, font), 0))
     extra_w, extra_h = chrome_size(chrome)
-    columns = int((SCREEN[0] - WINDOW_AT[0] - 2 * BORDER - 16 - extra_w) // (width_share * pixel_size))
-    return columns, int((ROWS_HEIGHT - extra_h) // (height_share * pixel_size))
+    columns = int((SCREEN[0] - WINDOW_AT[0] - 2 * BORDER - 16 - extra_w) // spaced(width_share, pixel_size,
+                                                                                  spacing, True))
+    return columns, int((ROWS_HEIGHT - extra_h) // spaced(height_share, pixel_size, spacing))
 
 
 def max_rows(style):
     """The rows that fit on the screen at the style's size (a row is about 1.2 pixel sizes)."""
     details = style_details(style)
     if details["wide"]:
-        return min(WIDE_MAX_ROWS, screen_fit(details["font"], details["size"], details["chrome"])[1])
+        return min(WIDE_MAX_ROWS, screen_fit(details["font"], details["size"], details["chrome"],
+                                             spacing=details["spacing"])[1])
     return min(terminal_pages.MAX_ROWS, ROWS_HEIGHT // -(-details["size"] * 6 // 5))
 
 
@@ -742,7 +779,7 @@ def style_page(seed, style):
     ground_name = details["ground"]
     if not details["wide"]:
         return terminal_pages.make_page(seed, GROUNDS[ground_name][0], max_rows(style), palette_of(ground_name))
-    fits = screen_fit(details["font"], details["size"], details["chrome"], details["terminal"])[0]
+    fits = screen_fit(details["font"], details["size"], details["chrome"], details["terminal"], details["spacing"])[0]
     if details["columns"] > fits:
         raise SystemExit("redact-terminal-pages: %s: %d columns do not fit on the screen (%d do)" % (
             style, details["columns"], fits))
@@ -760,7 +797,8 @@ def program_rows(details):
     """The rows of the style's program that fit on the screen, at its own cell height (TALLER_CELLS)."""
     share = max(CELL_SHARE[details["font"]][1],
                 TALLER_CELLS.get((details["terminal"], details["font"], details["weight"]), 0))
-    return min(WIDE_MAX_ROWS, int((ROWS_HEIGHT - chrome_size(details["chrome"])[1]) // (share * details["size"])))
+    return min(WIDE_MAX_ROWS, int((ROWS_HEIGHT - chrome_size(details["chrome"])[1]) //
+                                  spaced(share, details["size"], details["spacing"])))
 
 
 def wide_style_page(seed, style, details, rows):
@@ -1177,9 +1215,12 @@ class Xterm:
                        geometry, "-b", str(BORDER), "+sb"]
         elif program == "xterm":
             command = ["xterm", "-T", self.title, "-fa", font, "-geometry", geometry, "-b", str(BORDER), "+sb"]
+            if look.get("spacing"):
+                command += ["-xrm", "*VT100.scaleHeight: %.2f" % look["spacing"]["scale"]]
         elif program == "urxvt":
+            spacing = look.get("spacing") or {"line": 0, "letter": 0}
             command = ["urxvt", "-title", self.title, "-fn", "xft:" + font, "-geometry", geometry, "-b",
-                       str(BORDER), "-w", "0", "+sb", "-lsp", "0", "-letsp", "0"]
+                       str(BORDER), "-w", "0", "+sb", "-lsp", str(spacing["line"]), "-letsp", str(spacing["letter"])]
         elif program == "st":
             command, colours = ["st", "-t", self.title, "-g", geometry, "-f", font], []
             # It warns on every face whose bold is not of the weight asked.
@@ -2428,6 +2469,7 @@ def draw_styles(count, seed, axes=()):
     thirteenths = random.Random("blocks13-styles-%s" % seed)
     fifth_fonts = random.Random("fonts5-styles-%s" % seed)
     fourteenths = random.Random("blocks14-styles-%s" % seed)
+    spacings = random.Random("spacing-styles-%s" % seed)
     styles = []
     for _ in range(count):
         font_key = rng.choice(DRAWN_FONTS)
@@ -2592,10 +2634,26 @@ def draw_styles(count, seed, axes=()):
             font_key, weight, columns = further[0], "", further[1]
         # Half of the styles also draw the syntaxes of BLOCKS14.
         fourteenth = "-b14" if "blocks14" in axes and fourteenths.random() < 0.5 else ""
-        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s" % (
+        # Half of the styles in xterm (an Xft font) with rows 110-150 % as tall as the font's, and of those in
+        # urxvt with 1-6 pixels between rows and 0-2 between letters; as many columns as fit.
+        spaced_style, scale, line, letter = spacings.random(), spacings.choice(range(110, LINE_HEIGHTS[1] + 1, 10)), \
+            spacings.randint(1, LINE_SPACE[1]), spacings.randint(0, LETTER_SPACE[1])
+        spacing = ""
+        if "spacing" in axes and spaced_style < 0.5 and drawn_rendering and program in ("", "-urxvt"):
+            spacing = "-lh%d" % scale if not program else "-lsp%d" % line + ("-letsp%d" % letter if letter else "")
+            least = TERMINAL_COLUMNS[0] if not split else 2 * TERMINAL_COLUMNS[0] + 1 if split == "-split" else \
+                3 * terminal_pages.SPLIT3_MIN_PANE + 2
+            fits = screen_fit(FONTS[font_key], size, None, program[1:] or "xterm",
+                              spacing_of(None if program else scale, line if program else None,
+                                         letter if program else None))[0]
+            if fits < least:
+                spacing = ""
+            else:
+                columns = min(columns, fits)
+        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s" % (
             font_key, size, ground, columns, drawn_rendering, split, weight, program, attributes, pager, third, fourth,
             cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim, ninth, tenth, eleventh, twelfth,
-            thirteenth, fourteenth))
+            thirteenth, fourteenth, spacing))
     return styles
 
 
@@ -2603,7 +2661,9 @@ def draw_styles(count, seed, axes=()):
 DRAW_AXES = ("vte", "st", "weight", "core", "attr", "fonts2", "view", "panes", "programs2", "big", "blocks3",
              "blocks4", "fonts3", "programs3", "cellgrounds", "blocks5", "editors", "blocks6", "blocks7",
              "hilite", "mux", "blocks8", "vim", "themes", "blocks9", "fonts4", "blocks10", "programs4", "blocks11",
-             "themes2", "blocks12", "programs5", "blocks13", "fonts5", "blocks14")
+             "themes2", "blocks12", "programs5", "blocks13", "fonts5", "blocks14", "spacing")
+LINE_HEIGHTS = (100, 150)  # xterm's scaleHeight, per cent (the spacing axis draws 110-150 in steps of 10)
+LINE_SPACE, LETTER_SPACE = (0, 6), (0, 2)  # urxvt's -lsp and -letsp, pixels
 BIG_SIZES = (33, 44)  # the big axis's pixel sizes, as 11-29 px fonts on a screen scaled 150-200 %
 SPLIT3_COLUMNS = 75  # the panes axis splits pages this wide and wider in three
 VTE_WIDEST = {"menubar": True, "scrollbar": "right"}
@@ -2670,7 +2730,7 @@ def terminal_of(page, style, label, reference):
               "fg": [int(c) for c in fg], "palette": [list(c) for c in palette], "secrets": page["secrets"],
               "harmless": harmless, "row_grounds": page.get("row_grounds", {}),
               "cell_grounds": page.get("cell_grounds", []), "core": details["core"], "pager": page.get("pager"),
-              "mux": page.get("mux"), "vim": page.get("vim_view"),
+              "mux": page.get("mux"), "vim": page.get("vim_view"), "spacing": details["spacing"],
               "text": "\n".join(page["lines"])}
     # An editor shows the text alone.
     return plain_truth(record) if details["terminal"] in EDITORS else record
