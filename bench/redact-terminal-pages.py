@@ -18,7 +18,7 @@ after with the tesseract command at 3x.
 
 Styles (--styles):
 [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split[3]][-wWEIGHT][-PROGRAM][-attr][-less][-b3][-b4][-cg][-b5]
-[-b6][-b7][-hl][-mux][-b8][-vim][-b9][-b10][-b11][-b12][-b13],
+[-b6][-b7][-hl][-mux][-b8][-vim][-b9][-b10][-b11][-b12][-b13][-b14][-lhPERCENT][-lspPIXELS[-letspPIXELS]],
 e.g.
 dejavu-11-dark, noto-18-sollight (a bare SIZE-GROUND is DejaVu Sans Mono),
 jetbrains-17-drawnmid-132c, inconsolata-10-drawn-150c-urxvt,
@@ -236,6 +236,26 @@ Twilio's auth token beside its account SID, SendGrid, Mailgun, Slack, OpenAI) be
 files (`~/.pg_service.conf`, `cqlshrc`, dbt's `profiles.yml`) beside `mysql_config_editor print`'s `*****` and
 `env_var()`; and development servers' tokens (`jupyter server list`, a Jupyter start-up log's `?token=`, code-server's
 `password:`) beside `auth: none` and bind addresses.
+-b14 also draws the syntaxes of BLOCKS14 (terminal_pages.FourteenthBlocks): Consul and Nomad ACL tokens (`consul acl
+token create`'s `SecretID` beside its `AccessorID` and policy IDs, UUIDs of the same shape; `nomad acl bootstrap`'s
+`Secret ID = …`; `X-Consul-Token:` headers and `CONSUL_HTTP_TOKEN`/`NOMAD_TOKEN` exports) beside the header from
+`$CONSUL_HTTP_TOKEN`, `_FILE` paths and addresses; Vault's output (`vault operator init`'s unseal keys and root
+token, `vault login`'s `token` row beside `token_accessor` and policies, `vault token create -field=token`); Terraform
+state (a `terraform.tfstate` instance's `"password"` beside `"sensitive_attributes"` naming `"password"`, `terraform
+state show`'s `(sensitive value)`, `terraform output -raw`, `TF_VAR_…` exports beside harmless ones); Azure
+service principals (`az ad sp create-for-rbac` JSON's `"password"` beside `appId` and `tenant`, `ARM_CLIENT_SECRET`
+beside the other `ARM_` variables, a storage connection string's `AccountKey=` beside `UseDevelopmentStorage=true`);
+archive, key and PDF passwords (`unzip -P`, `ssh-keygen -N` and `-p -P … -N …`, `openssl enc -k`, `qpdf
+--password=` and `--encrypt USER OWNER`, `pdftk … user_pw`) beside `-N ''` and `-pass env:`/`file:`/`stdin`;
+database shells (`clickhouse-client --password`, `etcdctl --user root:…`, `cypher-shell -p`, `NEO4J_AUTH=neo4j/…`,
+`cqlsh -p`, `mongodb+srv://user:pass@`) beside `--ask-password`, `NEO4J_AUTH=none` and URLs without one; `expect`
+scripts (`send "…\r"`, `set password "…"`) beside `send "$password\r"`, `send "$env(…)\r"` and `send "yes\r"`;
+monitoring agents' keys (Datadog's `api_key:` and `DD_API_KEY`, New Relic's `license_key:`, Grafana's `glsa_…`
+token and `GF_SECURITY_ADMIN_PASSWORD`, Elasticsearch's `New value:` and `curl -u elastic:…`) beside `ENC[…]`, ERB,
+`__FILE` variables and a `curl -u elastic` that asks; a container's env (`- name:` with `value:` on the next row
+beside `valueFrom: secretKeyRef:`, `kubectl describe pod`'s `Environment:` beside `<set to the key …>`); and Helm
+values (`--set auth.password=…` with more keys after commas, `helm get values`) beside `existingSecret`,
+`--set-file` and `$(cat …)`.
 Fonts: dejavu, liberation, hack, noto (Noto Mono), inconsolata, jetbrains
 (JetBrains Mono), fira (Fira Code), go (Go Mono), anonymous (Anonymous Pro),
 notosans (Noto Sans Mono), hermit (Hermit), mononoki, terminus (Terminus, a bitmap
@@ -329,7 +349,11 @@ styles also draw the syntaxes of BLOCKS12: -b12) and programs5 (a sixth of the s
 a font fontconfig does not call monospaced, pterm cannot load or a GUI editor in pterm, as many columns as fit),
 blocks13 (half of the styles also draw the syntaxes of BLOCKS13: -b13) and fonts5 (a fifth of the styles not in a
 core font, pterm or qterminal in one of the fonts of the fonts5 axis, regular face, at the size drawn; not in kitty or
-alacritty when fontconfig does not call it monospaced, nor split where too few columns would fit).
+alacritty when fontconfig does not call it monospaced, nor split where too few columns would fit), blocks14
+(half of the styles also draw the syntaxes of BLOCKS14: -b14) and spacing (half of the styles in xterm with an Xft
+font draw rows 110-150 % as tall as the font's, xterm's scaleHeight: -lh110 … -lh150; half of those in urxvt put 1-6
+pixels between rows and 0-2 between letters, its -lsp and -letsp: -lsp3, -lsp5-letsp2; as many columns and rows as
+then fit).
 
 Grab kinds (--kinds):
   window         the terminal's window alone (maim -i)
@@ -376,7 +400,11 @@ but the host's loopback 127.0.0.1 and 0.0.0.0 is an item the redactor must
 cover, read like a secret; ink changed on its own cells (no margin, as a
 secret's cells) is not harmless damage, ink changed on the rest of its row is.
 The character grid is found in each grab by locating the aligned window
-grab in it, so framed, bordered and moved grabs are measured too.
+grab in it, so framed, bordered and moved grabs are measured too. A terminal
+that draws glyphs past their cells (mlterm at 8 px) may redraw the overhang in
+another order after an expose, so grabs taken after the application's own
+(app-*, desk) are also looked for by the window as it was grabbed again then
+(after-app.png, desk-window.png).
 
   scripts/test-env.sh python3 bench/redact-terminal-pages.py [build-dir] [--cli PATH] [--app PATH]
       [--seeds 1,2,...] [--styles dejavu-11-dark,...] [--kinds window,frame,...] [--jobs N]
@@ -567,7 +595,8 @@ QT_RESIZE_SECONDS = 0.4  # for QTermWidget to give its program the cells of a ne
 TRUECOLOUR_PROGRAMS = QT_PROGRAMS + ("pterm",)
 STYLE_PATTERN = re.compile(
     r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split3?)?(?:-w(%s))?(?:-(%s))?(-attr)?(-less)?(-b3)?(-b4)?"
-    r"(-cg)?(-b5)?(-b6)?(-b7)?(-hl)?(-mux)?(-b8)?(-vim)?(-b9)?(-b10)?(-b11)?(-b12)?(-b13)?" % (
+    r"(-cg)?(-b5)?(-b6)?(-b7)?(-hl)?(-mux)?(-b8)?(-vim)?(-b9)?(-b10)?(-b11)?(-b12)?(-b13)?(-b14)?"
+    r"(?:-lh(\d{3}))?(?:-lsp(\d+)(?:-letsp(\d+))?)?" % (
         "|".join(sorted(FONTS, key=len, reverse=True)), "|".join(list(GROUNDS) + list(DRAWN_GROUNDS)),
         "|".join(RENDERINGS), "|".join(HINTINGS), "|".join(WEIGHT_NAMES), "|".join(PROGRAMS)))
 TERMINAL_COLUMNS = (40, 200)
@@ -619,7 +648,7 @@ def style_details(style):
         raise SystemExit("redact-terminal-pages: unknown style %r" % style)
     font_key, size, ground, columns, rendering, hinting, split, weight, program, attributes, pager, third, fourth, \
         cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim, ninth, tenth, eleventh, \
-        twelfth, thirteenth = match.groups()
+        twelfth, thirteenth, fourteenth, line_height, line_space, letter_space = match.groups()
     font = FONTS[font_key or "dejavu"]
     if weight and weight not in WEIGHTS.get(font, ()):
         raise SystemExit("redact-terminal-pages: %s has no %s face (%r)" % (font, weight, style))
@@ -646,13 +675,20 @@ def style_details(style):
     if (attributes or pager or cell_grounds or hilite) and split:
         raise SystemExit("redact-terminal-pages: a split page draws no text attributes, cell grounds and no pager "
                          "(%r)" % style)
+    if line_height and (program or core or not LINE_HEIGHTS[0] <= int(line_height) <= LINE_HEIGHTS[1]):
+        raise SystemExit("redact-terminal-pages: xterm draws rows %d-%d %% as tall as its Xft font's own (%r)" % (
+            LINE_HEIGHTS + (style,)))
+    if line_space and (program != "urxvt" or int(line_space) > LINE_SPACE[1] or
+                       int(letter_space or 0) > LETTER_SPACE[1]):
+        raise SystemExit("redact-terminal-pages: urxvt puts up to %d pixels between rows and %d between letters "
+                         "(%r)" % (LINE_SPACE[1], LETTER_SPACE[1], style))
     columns = int(columns) if columns else terminal_pages.COLUMNS
     if not TERMINAL_COLUMNS[0] <= columns <= TERMINAL_COLUMNS[1]:
         raise SystemExit("redact-terminal-pages: %d columns in %r (%d-%d)" % ((columns, style) + TERMINAL_COLUMNS))
     wide = bool((font_key and font_key not in CLASSIC_FONTS) or ground in DRAWN_GROUNDS or match.group(4) or program
                 or rendering or split or weight or attributes or pager or third or fourth or cell_grounds or fifth
                 or sixth or seventh or hilite or eighth or vim or ninth or tenth or eleventh or twelfth
-                or thirteenth)
+                or thirteenth or fourteenth or line_height or line_space)
     # A style with a rendering (or a core font) is of the newer draws: its page also draws the syntaxes of
     # MORE_BLOCKS.
     pattern = (":weight=" + weight if weight else "") + (RENDERINGS[rendering] + HINTINGS[hinting] if rendering else "")
@@ -663,11 +699,30 @@ def style_details(style):
             "cell_grounds": bool(cell_grounds), "fifth": bool(fifth), "sixth": bool(sixth),
             "seventh": bool(seventh), "hilite": bool(hilite), "eighth": bool(eighth), "vim": bool(vim),
             "ninth": bool(ninth), "tenth": bool(tenth), "eleventh": bool(eleventh), "twelfth": bool(twelfth),
-            "thirteenth": bool(thirteenth), "mux": bool(mux),
+            "thirteenth": bool(thirteenth), "fourteenth": bool(fourteenth), "mux": bool(mux),
             "split": 3 if split == "-split3" else 2 if split else 0,
             "render": "%s-h%s" % (rendering, hinting) if rendering else None,
             "pattern": pattern,
-            "rendering": (rendering, hinting) if rendering else None, "chrome": chrome_of(style, program)}
+            "rendering": (rendering, hinting) if rendering else None, "chrome": chrome_of(style, program),
+            "spacing": spacing_of(line_height, line_space, letter_space)}
+
+
+def spacing_of(line_height, line_space, letter_space):
+    """How far apart the terminal draws its cells past the font's own: xterm's row height as a share of the
+    font's (its scaleHeight), urxvt's pixels between rows and between letters; None for the font's own."""
+    if not line_height and not line_space:
+        return None
+    return {"scale": int(line_height or 100) / 100, "line": int(line_space or 0), "letter": int(letter_space or 0)}
+
+
+def spaced(share, size, spacing, across=False):
+    """A cell's pixels of a font `share` of `size` high (or wide, `across`) as the terminal spaces them: at most
+    one pixel more for xterm's rounding up of a scaled row."""
+    if not spacing:
+        return share * size
+    if across:
+        return share * size + spacing["letter"]
+    return share * size * spacing["scale"] + spacing["line"] + (1 if spacing["scale"] != 1 else 0)
 
 
 def chrome_of(style, program):
@@ -698,21 +753,24 @@ def palette_of(ground_name):
     return terminal_pages.PALETTES[GROUNDS[ground_name][2] if ground_name in GROUNDS else "xterm"]
 
 
-def screen_fit(font, pixel_size, chrome=None, program=None):
+def screen_fit(font, pixel_size, chrome=None, program=None, spacing=None):
     """(columns, rows) of that font and size that fit on the screen beside the window's frame
-    (and the terminal's chrome_of), in cells as wide as the program draws them (WIDER_CELLS)."""
+    (and the terminal's chrome_of), in cells as wide as the program draws them (WIDER_CELLS) and spaced
+    as the style asks (spacing_of)."""
     width_share, height_share = CELL_SHARE[font]
     width_share = max(width_share, WIDER_CELLS.get((program, font), 0))
     extra_w, extra_h = chrome_size(chrome)
-    columns = int((SCREEN[0] - WINDOW_AT[0] - 2 * BORDER - 16 - extra_w) // (width_share * pixel_size))
-    return columns, int((ROWS_HEIGHT - extra_h) // (height_share * pixel_size))
+    columns = int((SCREEN[0] - WINDOW_AT[0] - 2 * BORDER - 16 - extra_w) // spaced(width_share, pixel_size,
+                                                                                  spacing, True))
+    return columns, int((ROWS_HEIGHT - extra_h) // spaced(height_share, pixel_size, spacing))
 
 
 def max_rows(style):
     """The rows that fit on the screen at the style's size (a row is about 1.2 pixel sizes)."""
     details = style_details(style)
     if details["wide"]:
-        return min(WIDE_MAX_ROWS, screen_fit(details["font"], details["size"], details["chrome"])[1])
+        return min(WIDE_MAX_ROWS, screen_fit(details["font"], details["size"], details["chrome"],
+                                             spacing=details["spacing"])[1])
     return min(terminal_pages.MAX_ROWS, ROWS_HEIGHT // -(-details["size"] * 6 // 5))
 
 
@@ -721,7 +779,7 @@ def style_page(seed, style):
     ground_name = details["ground"]
     if not details["wide"]:
         return terminal_pages.make_page(seed, GROUNDS[ground_name][0], max_rows(style), palette_of(ground_name))
-    fits = screen_fit(details["font"], details["size"], details["chrome"], details["terminal"])[0]
+    fits = screen_fit(details["font"], details["size"], details["chrome"], details["terminal"], details["spacing"])[0]
     if details["columns"] > fits:
         raise SystemExit("redact-terminal-pages: %s: %d columns do not fit on the screen (%d do)" % (
             style, details["columns"], fits))
@@ -739,7 +797,8 @@ def program_rows(details):
     """The rows of the style's program that fit on the screen, at its own cell height (TALLER_CELLS)."""
     share = max(CELL_SHARE[details["font"]][1],
                 TALLER_CELLS.get((details["terminal"], details["font"], details["weight"]), 0))
-    return min(WIDE_MAX_ROWS, int((ROWS_HEIGHT - chrome_size(details["chrome"])[1]) // (share * details["size"])))
+    return min(WIDE_MAX_ROWS, int((ROWS_HEIGHT - chrome_size(details["chrome"])[1]) //
+                                  spaced(share, details["size"], details["spacing"])))
 
 
 def wide_style_page(seed, style, details, rows):
@@ -760,7 +819,8 @@ def wide_style_page(seed, style, details, rows):
                                                   mux=details["mux"], eighth=details["eighth"],
                                               ninth=details["ninth"], tenth=details["tenth"],
                                               eleventh=details["eleventh"], twelfth=details["twelfth"],
-                                              thirteenth=details["thirteenth"])
+                                              thirteenth=details["thirteenth"],
+                                              fourteenth=details["fourteenth"])
         kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
             ["dark", "mid", "light"])
         page = terminal_pages.make_split_page(seed, style, details["columns"], rows, palette=terminal_pages.PALETTE,
@@ -770,7 +830,8 @@ def wide_style_page(seed, style, details, rows):
                                               mux=details["mux"], eighth=details["eighth"],
                                               ninth=details["ninth"], tenth=details["tenth"],
                                               eleventh=details["eleventh"], twelfth=details["twelfth"],
-                                              thirteenth=details["thirteenth"])
+                                              thirteenth=details["thirteenth"],
+                                              fourteenth=details["fourteenth"])
         page["ground_kind"] = kind
         return page
     if ground_name in GROUNDS:
@@ -784,6 +845,7 @@ def wide_style_page(seed, style, details, rows):
                                              hilite=details["hilite"], eighth=details["eighth"], ninth=details["ninth"],
                                          tenth=details["tenth"], eleventh=details["eleventh"],
                                          twelfth=details["twelfth"], thirteenth=details["thirteenth"],
+                                         fourteenth=details["fourteenth"],
                                              vim=vim_settings(seed, style) if details["vim"] else None)
     kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
         ["dark", "mid", "light"])
@@ -795,6 +857,7 @@ def wide_style_page(seed, style, details, rows):
                                          hilite=details["hilite"], eighth=details["eighth"], ninth=details["ninth"],
                                          tenth=details["tenth"], eleventh=details["eleventh"],
                                          twelfth=details["twelfth"], thirteenth=details["thirteenth"],
+                                         fourteenth=details["fourteenth"],
                                          vim=vim_settings(seed, style) if details["vim"] else None)
     page["ground_kind"] = kind
     return page
@@ -1152,9 +1215,12 @@ class Xterm:
                        geometry, "-b", str(BORDER), "+sb"]
         elif program == "xterm":
             command = ["xterm", "-T", self.title, "-fa", font, "-geometry", geometry, "-b", str(BORDER), "+sb"]
+            if look.get("spacing"):
+                command += ["-xrm", "*VT100.scaleHeight: %.2f" % look["spacing"]["scale"]]
         elif program == "urxvt":
+            spacing = look.get("spacing") or {"line": 0, "letter": 0}
             command = ["urxvt", "-title", self.title, "-fn", "xft:" + font, "-geometry", geometry, "-b",
-                       str(BORDER), "-w", "0", "+sb", "-lsp", "0", "-letsp", "0"]
+                       str(BORDER), "-w", "0", "+sb", "-lsp", str(spacing["line"]), "-letsp", str(spacing["letter"])]
         elif program == "st":
             command, colours = ["st", "-t", self.title, "-g", geometry, "-f", font], []
             # It warns on every face whose bold is not of the weight asked.
@@ -2264,6 +2330,9 @@ def measure_terminal(job, terminal, before, after, old, new):
     rw, rh, _ = reference
     inset, cell = grid_of(terminal, reference)
     offset = locate(reference, before)
+    for redrawn in terminal.get("redrawn", ()):
+        if offset is None:
+            offset = locate(rgb_pixels(redrawn), before)
     if offset is None:
         raise RuntimeError("the window of terminal %s was not found in the grab" % terminal["label"])
     height, width = old.shape[:2]
@@ -2342,6 +2411,23 @@ def describe(error):
 
 # --- the bench ---------------------------------------------------------------
 
+def further_font(rng, fonts, wanted, program, split, size, columns, drawn_rendering, left_out=()):
+    """A font of `fonts` (regular face, at the size drawn) for a fifth of the styles, and the columns it fits:
+    (font, columns) or None. Not for those in a core font, in a program of `left_out`, in kitty or alacritty
+    when fontconfig does not call the font monospaced, or split where the font's wider cells would leave too
+    few columns for the panes. Draws twice from `rng` whether `wanted` or not."""
+    further, which = rng.random(), rng.random()
+    font = sorted(fonts)[int(which * len(fonts))]
+    chrome = VTE_WIDEST if program == "-vte" else {"editor": EDITORS[0]} if program[1:] in EDITORS else None
+    fits = min(columns, screen_fit(FONTS[font], size, chrome)[0])
+    least = 0 if not split else 2 * TERMINAL_COLUMNS[0] + 1 if split == "-split" else \
+        3 * terminal_pages.SPLIT3_MIN_PANE + 2
+    if wanted and further < 0.2 and drawn_rendering and fits >= max(least, TERMINAL_COLUMNS[0]) and \
+            program[1:] not in left_out and not (program[1:] in GL_PROGRAMS and FONTS[font] in UNFLAGGED_MONO):
+        return font, fits
+    return None
+
+
 def draw_styles(count, seed, axes=()):
     """Wide styles drawn from `seed`: any font, pixel size 8-32 (most 9-24), a drawn ground (of any kind
     or a given kind) or a named one, 60-160 columns (as many as fit), a font rendering (greyscale, subpixel
@@ -2382,6 +2468,8 @@ def draw_styles(count, seed, axes=()):
     pterms = random.Random("programs5-styles-%s" % seed)
     thirteenths = random.Random("blocks13-styles-%s" % seed)
     fifth_fonts = random.Random("fonts5-styles-%s" % seed)
+    fourteenths = random.Random("blocks14-styles-%s" % seed)
+    spacings = random.Random("spacing-styles-%s" % seed)
     styles = []
     for _ in range(count):
         font_key = rng.choice(DRAWN_FONTS)
@@ -2508,18 +2596,11 @@ def draw_styles(count, seed, axes=()):
             ground = sorted(THEMES)[int(which * len(THEMES))]
         # Half of the styles also draw the syntaxes of BLOCKS9.
         ninth = "-b9" if "blocks9" in axes and ninths.random() < 0.5 else ""
-        # A fifth of the styles in one of the fonts of FOURTH_FONTS (regular face) at the size drawn: not those
-        # in a core font, in kitty or alacritty when fontconfig does not call the font monospaced, or split
-        # where the font's wider cells would leave too few columns for the panes.
-        further, which = fourth_fonts.random(), fourth_fonts.random()
-        font = sorted(FOURTH_FONTS)[int(which * len(FOURTH_FONTS))]
-        chrome = VTE_WIDEST if program == "-vte" else {"editor": EDITORS[0]} if program[1:] in EDITORS else None
-        fits = min(columns, screen_fit(FONTS[font], size, chrome)[0])
-        least = 0 if not split else 2 * TERMINAL_COLUMNS[0] + 1 if split == "-split" else \
-            3 * terminal_pages.SPLIT3_MIN_PANE + 2
-        if "fonts4" in axes and further < 0.2 and drawn_rendering and fits >= max(least, TERMINAL_COLUMNS[0]) and \
-                not (program[1:] in GL_PROGRAMS and FONTS[font] in UNFLAGGED_MONO):
-            font_key, weight, columns = font, "", fits
+        # A fifth of the styles in one of the fonts of FOURTH_FONTS.
+        further = further_font(fourth_fonts, FOURTH_FONTS, "fonts4" in axes, program, split, size, columns,
+                               drawn_rendering)
+        if further:
+            font_key, weight, columns = further[0], "", further[1]
         # Half of the styles also draw the syntaxes of BLOCKS10.
         tenth = "-b10" if "blocks10" in axes and tenths.random() < 0.5 else ""
         # A sixth of the styles not in a core or bitmap font, one fontconfig does not call monospaced, an editor,
@@ -2546,23 +2627,33 @@ def draw_styles(count, seed, axes=()):
             columns = min(columns, screen_fit(FONTS[font_key], size, program="pterm")[0])
         # Half of the styles also draw the syntaxes of BLOCKS13.
         thirteenth = "-b13" if "blocks13" in axes and thirteenths.random() < 0.5 else ""
-        # A fifth of the styles in one of the fonts of FIFTH_FONTS (regular face) at the size drawn: not those in a
-        # core font, pterm or qterminal, in kitty or alacritty when fontconfig does not call the font monospaced, or
-        # split where the font's wider cells would leave too few columns for the panes.
-        further, which = fifth_fonts.random(), fifth_fonts.random()
-        font = sorted(FIFTH_FONTS)[int(which * len(FIFTH_FONTS))]
-        chrome = VTE_WIDEST if program == "-vte" else {"editor": EDITORS[0]} if program[1:] in EDITORS else None
-        fits = min(columns, screen_fit(FONTS[font], size, chrome)[0])
-        least = 0 if not split else 2 * TERMINAL_COLUMNS[0] + 1 if split == "-split" else \
-            3 * terminal_pages.SPLIT3_MIN_PANE + 2
-        if "fonts5" in axes and further < 0.2 and drawn_rendering and fits >= max(least, TERMINAL_COLUMNS[0]) and \
-                program[1:] not in ("pterm",) + QT_PROGRAMS and \
-                not (program[1:] in GL_PROGRAMS and FONTS[font] in UNFLAGGED_MONO):
-            font_key, weight, columns = font, "", fits
-        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s" % (
+        # A fifth of the styles in one of the fonts of FIFTH_FONTS: not in pterm or qterminal.
+        further = further_font(fifth_fonts, FIFTH_FONTS, "fonts5" in axes, program, split, size, columns,
+                               drawn_rendering, ("pterm",) + QT_PROGRAMS)
+        if further:
+            font_key, weight, columns = further[0], "", further[1]
+        # Half of the styles also draw the syntaxes of BLOCKS14.
+        fourteenth = "-b14" if "blocks14" in axes and fourteenths.random() < 0.5 else ""
+        # Half of the styles in xterm (an Xft font) with rows 110-150 % as tall as the font's, and of those in
+        # urxvt with 1-6 pixels between rows and 0-2 between letters; as many columns as fit.
+        spaced_style, scale, line, letter = spacings.random(), spacings.choice(range(110, LINE_HEIGHTS[1] + 1, 10)), \
+            spacings.randint(1, LINE_SPACE[1]), spacings.randint(0, LETTER_SPACE[1])
+        spacing = ""
+        if "spacing" in axes and spaced_style < 0.5 and drawn_rendering and program in ("", "-urxvt"):
+            spacing = "-lh%d" % scale if not program else "-lsp%d" % line + ("-letsp%d" % letter if letter else "")
+            least = TERMINAL_COLUMNS[0] if not split else 2 * TERMINAL_COLUMNS[0] + 1 if split == "-split" else \
+                3 * terminal_pages.SPLIT3_MIN_PANE + 2
+            fits = screen_fit(FONTS[font_key], size, None, program[1:] or "xterm",
+                              spacing_of(None if program else scale, line if program else None,
+                                         letter if program else None))[0]
+            if fits < least:
+                spacing = ""
+            else:
+                columns = min(columns, fits)
+        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s" % (
             font_key, size, ground, columns, drawn_rendering, split, weight, program, attributes, pager, third, fourth,
             cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim, ninth, tenth, eleventh, twelfth,
-            thirteenth))
+            thirteenth, fourteenth, spacing))
     return styles
 
 
@@ -2570,7 +2661,9 @@ def draw_styles(count, seed, axes=()):
 DRAW_AXES = ("vte", "st", "weight", "core", "attr", "fonts2", "view", "panes", "programs2", "big", "blocks3",
              "blocks4", "fonts3", "programs3", "cellgrounds", "blocks5", "editors", "blocks6", "blocks7",
              "hilite", "mux", "blocks8", "vim", "themes", "blocks9", "fonts4", "blocks10", "programs4", "blocks11",
-             "themes2", "blocks12", "programs5", "blocks13", "fonts5")
+             "themes2", "blocks12", "programs5", "blocks13", "fonts5", "blocks14", "spacing")
+LINE_HEIGHTS = (100, 150)  # xterm's scaleHeight, per cent (the spacing axis draws 110-150 in steps of 10)
+LINE_SPACE, LETTER_SPACE = (0, 6), (0, 2)  # urxvt's -lsp and -letsp, pixels
 BIG_SIZES = (33, 44)  # the big axis's pixel sizes, as 11-29 px fonts on a screen scaled 150-200 %
 SPLIT3_COLUMNS = 75  # the panes axis splits pages this wide and wider in three
 VTE_WIDEST = {"menubar": True, "scrollbar": "right"}
@@ -2637,7 +2730,7 @@ def terminal_of(page, style, label, reference):
               "fg": [int(c) for c in fg], "palette": [list(c) for c in palette], "secrets": page["secrets"],
               "harmless": harmless, "row_grounds": page.get("row_grounds", {}),
               "cell_grounds": page.get("cell_grounds", []), "core": details["core"], "pager": page.get("pager"),
-              "mux": page.get("mux"), "vim": page.get("vim_view"),
+              "mux": page.get("mux"), "vim": page.get("vim_view"), "spacing": details["spacing"],
               "text": "\n".join(page["lines"])}
     # An editor shows the text alone.
     return plain_truth(record) if details["terminal"] in EDITORS else record
@@ -2705,6 +2798,7 @@ def page_jobs(seed, style, kinds, folder, cli, app, keep):
             grabs["control"], terminals["C"] = control_grab(page, style, folder)
         except (subprocess.CalledProcessError, RuntimeError) as error:
             grabs["control"] = error
+    terminals["A"]["redrawn"] = redrawn_references(folder)
     jobs = []
     for kind, path in grabs.items():
         job = {"seed": seed, "style": style, "kind": kind, "grab": path, "cli": cli, "keep": keep,
@@ -2714,6 +2808,29 @@ def page_jobs(seed, style, kinds, folder, cli, app, keep):
             job["error"] = "grab failed: " + describe(path)
         jobs.append(job)
     return page, jobs
+
+
+# The page's window grabbed again after the application's grabs and before the desk grab. A terminal that draws
+# glyphs past their cells (mlterm at small sizes) redraws the overhang in another order after an expose, so
+# a later grab may show the window a few pixels on some rows apart from its reference.
+REDRAWN_WINDOWS = ("after-app.png", "desk-window.png")
+
+
+def redrawn_references(folder):
+    """The later grabs of the page's window in `folder` that differ from its reference, to look for the window
+    by when the reference is not found."""
+    if not os.path.isfile(os.path.join(folder, "aligned-window.png")):
+        return []
+    with open(os.path.join(folder, "aligned-window.png"), "rb") as f:
+        reference = f.read()
+    found = []
+    for name in REDRAWN_WINDOWS:
+        path = os.path.join(folder, name)
+        if os.path.isfile(path):
+            with open(path, "rb") as f:
+                if f.read() != reference:
+                    found.append(path)
+    return found
 
 
 def job_terminals(kind, terminals):
@@ -2774,6 +2891,8 @@ def desk_grab(xterm, seed, style, folder, cli):
         run(["xdotool", "windowactivate", "--sync", xterm.window])
         time.sleep(1.0)
         park_pointer()
+        # The window as the desk shows it: a terminal may redraw its cells otherwise after an expose.
+        maim(os.path.join(folder, "desk-window.png"), "-i", xterm.window)
         out = grab("desk", xterm, folder, cli, None)
     finally:
         if viewer:
@@ -2837,7 +2956,7 @@ def print_table(results):
 
 
 KEPT_INPUTS = ("page.json", "neighbour-page.json", "aligned-window.png", "neighbour-window.png",
-               "control-page.json", "control-window.png")
+               "control-page.json", "control-window.png") + REDRAWN_WINDOWS
 
 
 def kept_jobs(source, seed, style, kinds, folder, cli, keep):
@@ -2853,6 +2972,7 @@ def kept_jobs(source, seed, style, kinds, folder, cli, keep):
     with open(os.path.join(folder, "page.json")) as f:
         page = json.load(f)
     terminals = {"A": terminal_of(page, style, "A", os.path.join(folder, "aligned-window.png"))}
+    terminals["A"]["redrawn"] = redrawn_references(folder)
     if os.path.isfile(os.path.join(folder, "neighbour-page.json")):
         with open(os.path.join(folder, "neighbour-page.json")) as f:
             other = json.load(f)

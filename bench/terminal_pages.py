@@ -80,7 +80,11 @@ LOGIN` sessions and `swaks`, `wg show` dumps and private keys, `.htdigest` and `
 (`oathtool`, `~/.google_authenticator`, `otpauth://` read from a QR code), cloud CLIs' files (AWS profiles and session
 tokens, doctl, hcloud, linode-cli, OCI), tunnel and login tokens (ngrok, Tailscale, cloudflared, Pulumi, npm), vendors'
 SDK calls in code, database clients' files (`pg_service.conf`, `cqlshrc`, dbt) and development servers' tokens
-(Jupyter, code-server).
+(Jupyter, code-server); BLOCKS14 (FourteenthBlocks, fourteenth=True): Consul and Nomad ACL tokens, Vault's init and
+login output, Terraform state and `TF_VAR_` exports, Azure service principals and storage keys, archive, key and PDF
+passwords (`unzip -P`, `ssh-keygen -N`, `openssl enc -k`, `qpdf`, `pdftk`), database shells' logins (ClickHouse,
+etcd, Neo4j, Cassandra, MongoDB Atlas), `expect` scripts, monitoring agents' keys (Datadog, New Relic, Grafana,
+Elasticsearch), a container's env in Kubernetes and Helm values.
 
 With cell grounds (make_wide_page(..., cell_grounds=True)) text also stands on grounds of its own
 cells: match highlights, reverse video, selections, diff and status rows, powerline prompts
@@ -7780,6 +7784,588 @@ class ThirteenthBlocks:
         return lines
 
 
+class FourteenthBlocks:
+    """The syntaxes of BLOCKS14, for a wide page's class: Consul and Nomad ACL tokens (`consul acl token create`'s
+    `SecretID`, `nomad acl bootstrap`'s `Secret ID`, `X-Consul-Token:` headers, `CONSUL_HTTP_TOKEN`) beside
+    accessor IDs, policy IDs and `_FILE` paths; Vault's start-up output (`vault operator init`'s unseal keys and
+    root token, `vault login`'s token table) beside accessors and counts; Terraform state (`terraform.tfstate`
+    attributes beside `"sensitive_attributes"`, `terraform state show`'s `(sensitive value)`, `TF_VAR_…` exports);
+    Azure service principals (`az ad sp create-for-rbac` JSON, `ARM_CLIENT_SECRET`, storage connection strings)
+    beside app and tenant IDs; archive, key and PDF passwords (`unzip -P`, `ssh-keygen -N`, `openssl enc -k`,
+    `qpdf`, `pdftk`) beside empty ones and `env:`/`file:` forms; database shells' logins (ClickHouse, etcd,
+    Neo4j, Cassandra, MongoDB Atlas URLs) beside prompting forms; `expect` scripts' `send` lines; observability
+    agents' keys (Datadog, New Relic, Grafana, Elasticsearch) beside `ENC[…]`, ERB and `__FILE` forms;
+    Kubernetes' container env (`- name:` with `value:` on the next row, `kubectl describe`'s `Environment:`)
+    beside `valueFrom`; and Helm values (`--set a=…,b=…`, `helm get values`) beside `existingSecret`."""
+
+    def fourteenth_command(self, before, e, sign, syntax, after="", quote=""):
+        """A command line with the entry's value after `sign`, the rest of the line kept."""
+        line = Line().put(before, None, ("keep", "command"))
+        put_entry(line, self.paint, e, sign, syntax, quote=quote)
+        if after:
+            line.put(after, None, ("keep", "command"))
+        return self.prompt("", line)
+
+    def fourteenth_host(self):
+        d = self.d
+        return "%s.%s" % (d.choice(["consul-1", "nomad-2", "vault", "ch-01", "etcd-0", "graph", "cass-2", "es-01",
+                                    "grafana", "db", "api"]),
+                          d.choice(["internal", "corp.local", "example.com", "service.consul"]))
+
+    def fourteenth_secret(self, parts, value, kind, part=None):
+        return Entry("secret", list(parts), value, kind, value if part is None else part)
+
+    def fourteenth_pairs(self, rows, width, tag):
+        """Rows of a name padded to `width` and a value: an Entry's value is a secret, a text kept."""
+        lines = []
+        for name, value in rows:
+            if isinstance(value, Entry):
+                lines.append(entry_row(self.paint, value, name.ljust(width), tag))
+            else:
+                lines.append(self.kept_line((name.ljust(width) + value).rstrip(), tag))
+        return lines
+
+    # --- Consul and Nomad ACL tokens ---
+
+    def consul_tokens(self):
+        """`consul acl token create` (`AccessorID` harmless, `SecretID` the token), `nomad acl bootstrap` (`Accessor
+        ID = …` harmless, `Secret ID = …`), `curl -H "X-Consul-Token: …"` and `export CONSUL_HTTP_TOKEN=…`/
+        `NOMAD_TOKEN=…`; beside the header taken from a variable, `CONSUL_HTTP_TOKEN_FILE=` and addresses."""
+        d = self.d
+        host = self.fourteenth_host()
+        lines = []
+        for form in d.rng.sample(["consul", "nomad", "header", "export"], d.between(2, 3)):
+            if form == "consul":
+                description = d.choice(["ci deploy", "vault backend", "prometheus", "agent"])
+                lines.append(self.prompt('consul acl token create -description "%s" -policy-name %s' % (
+                    description, description.split()[0])))
+                lines += self.fourteenth_pairs([
+                    ("AccessorID:", d.uuid()),
+                    ("SecretID:", self.fourteenth_secret(["secret", "id"], d.uuid(), "consul-token")),
+                    ("Description:", description), ("Local:", "false"),
+                    ("Create Time:", "%s %02d:%02d:%02d.%02d +0000 UTC" % (d.date(2023, 2026), d.between(0, 23),
+                                                                          d.between(0, 59), d.between(0, 59),
+                                                                          d.between(0, 99))),
+                    ("Policies:", "")], 18, "consul acl token")
+                lines.append(self.kept_line("   %s - %s" % (d.uuid(), description.split()[0]), "consul acl token"))
+            elif form == "nomad":
+                lines.append(self.prompt("nomad acl bootstrap" + d.choice(["", " -address=https://%s:4646" % host])))
+                lines += self.fourteenth_pairs([
+                    ("Accessor ID  = ", d.uuid()),
+                    ("Secret ID    = ", self.fourteenth_secret(["secret", "id"], d.uuid(), "nomad-token")),
+                    ("Name         = ", "Bootstrap Token"), ("Type         = ", "management"),
+                    ("Global       = ", "true"), ("Expiry Time  = ", "<none>"),
+                    ("Create Index = ", str(d.between(5, 900))), ("Policies     = ", "n/a")], 0,
+                    "nomad acl bootstrap")
+            elif form == "header":
+                path = d.choice(["kv/app/config?recurse", "acl/tokens", "catalog/services", "agent/members"])
+                q = d.choice(['"', "'"])
+                lines.append(self.fourteenth_command("curl -s -H %sX-Consul-Token: " % q,
+                                                     self.fourteenth_secret(["consul", "token"], d.uuid(),
+                                                                            "consul-token"),
+                                                     "", "X-Consul-Token header",
+                                                     "%s http://127.0.0.1:8500/v1/%s" % (q, path)))
+                lines.append(self.prompt('curl -s -H "X-Consul-Token: $CONSUL_HTTP_TOKEN" '
+                                         'http://127.0.0.1:8500/v1/status/leader'))
+            else:
+                name = d.choice(["CONSUL_HTTP_TOKEN", "NOMAD_TOKEN"])
+                lines.append(self.fourteenth_command("export ", self.fourteenth_secret(name.lower().split("_"),
+                                                                                       d.uuid(), "acl-token"),
+                                                     name + "=", "export ACL token"))
+                lines.append(self.prompt(d.choice([
+                    "export %s_FILE=/etc/%s.d/%s.token" % (name, name.split("_")[0].lower(),
+                                                           d.choice(["ci", "agent", "ops"])),
+                    "export %s_ADDR=https://%s:%d" % (name.split("_")[0], host, d.choice([8501, 4646])),
+                    "export CONSUL_HTTP_SSL_VERIFY=false"])))
+        return lines
+
+    # --- Vault's start-up output ---
+
+    def vault_outputs(self):
+        """`vault operator init` (unseal keys in base64 and the root token), `vault login` (its `Key  Value` table:
+        `token` the secret, `token_accessor` harmless) and `vault token create -field=token`; beside `VAULT_ADDR`,
+        key shares and threshold, `vault status`'s rows and `token_policies`."""
+        d = self.d
+        lines = []
+        for form in d.rng.sample(["init", "login", "create"], d.between(1, 2)):
+            if form == "init":
+                shares = d.between(3, 5)
+                lines.append(self.prompt("vault operator init -key-shares=%d -key-threshold=%d" % (
+                    shares, min(3, shares))))
+                for i in range(1, shares + 1):
+                    key = base64.b64encode(bytes(d.between(0, 255) for _ in range(33))).decode()
+                    lines.append(entry_row(self.paint, self.fourteenth_secret(["unseal", "key"], key, "unseal-key"),
+                                           "Unseal Key %d: " % i, "vault operator init"))
+                token = "hvs." + d.s(v.ALNUM, 24)
+                lines += [self.kept_line("", "vault operator init"),
+                          entry_row(self.paint, self.fourteenth_secret(["root", "token"], token, "vault-token",
+                                                                       token[4:]),
+                                    "Initial Root Token: ", "vault operator init"),
+                          self.kept_line("", "vault operator init"),
+                          self.kept_line("Vault initialized with %d key shares and a key threshold of %d." % (
+                              shares, min(3, shares)), "vault operator init")]
+            elif form == "login":
+                _, token, _, part = v.shape_vault(d)
+                method = d.choice(["", " -method=userpass username=%s" % self.user, " -method=github"])
+                lines += [self.prompt("export VAULT_ADDR=https://%s:8200" % self.fourteenth_host()),
+                          self.prompt("vault login" + method)]
+                lines += self.fourteenth_pairs([
+                    ("Key", "Value"), ("---", "-----"),
+                    ("token", self.fourteenth_secret(["token"], token, "vault-token", part)),
+                    ("token_accessor", d.s(v.ALNUM, 24)),
+                    ("token_duration", d.choice(["768h", "8h", "32h"])),
+                    ("token_renewable", d.choice(["true", "false"])),
+                    ("token_policies", '["default" "%s"]' % d.choice(["ci", "ops", "admin"])),
+                    ("identity_policies", "[]")], 21, "vault login")
+            else:
+                token = "hvs." + d.s(v.ALNUM + "_-", 90)
+                lines += [self.prompt("vault token create -policy=%s -ttl=%s -field=token" % (
+                    d.choice(["ci", "deploy", "read-only"]), d.choice(["1h", "24h", "720h"]))),
+                          entry_row(self.paint, self.fourteenth_secret(["token"], token, "vault-token", token[4:]),
+                                    "", "vault token create -field"),
+                          self.prompt("vault status | grep -E 'Sealed|Version'"),
+                          self.kept_line("Sealed          false", "vault status"),
+                          self.kept_line("Version         1.%d.%d" % (d.between(12, 18), d.between(0, 9)),
+                                         "vault status")]
+        return lines
+
+    # --- Terraform state ---
+
+    def tfstate_attributes(self):
+        """Terraform's state: `jq` of a `terraform.tfstate` instance (its `"password"` attribute beside
+        `"sensitive_attributes"`' path naming `"password"`, ports and versions), `terraform state show` (`password
+        = (sensitive value)`), `terraform output -raw`, and `TF_VAR_…` exports beside harmless ones."""
+        d = self.d
+        lines = []
+        resource = d.choice(["aws_db_instance.main", "azurerm_postgresql_flexible_server.db",
+                             "google_sql_user.app", "random_password.db"])
+        for form in d.rng.sample(["state", "show", "raw", "tfvar"], d.between(2, 3)):
+            if form == "state":
+                pw = self.password_entry(["password"])
+                lines += [self.prompt("jq '.resources[] | select(.type==\"%s\") | .instances[0]' terraform.tfstate"
+                                      % resource.split(".")[0]),
+                          self.kept_line("{", "tfstate json"),
+                          self.kept_line('  "schema_version": %d,' % d.between(0, 3), "tfstate json"),
+                          self.kept_line('  "attributes": {', "tfstate json"),
+                          self.kept_line('    "username": "%s",' % d.choice(["app", "admin", "svc_api"]),
+                                         "tfstate json"),
+                          entry_row(self.paint, pw, '    "password": ', "tfstate attributes", quote='"', after=","),
+                          self.kept_line('    "port": %d,' % d.choice([5432, 3306, 1433]), "tfstate json"),
+                          self.kept_line('    "engine_version": "%d.%d"' % (d.between(11, 17), d.between(0, 9)),
+                                         "tfstate json"),
+                          self.kept_line("  },", "tfstate json"),
+                          self.kept_line('  "sensitive_attributes": [', "tfstate json"),
+                          self.kept_line('    [{"type": "get_attr", "value": "password"}]', "tfstate json"),
+                          self.kept_line("  ]", "tfstate json"),
+                          self.kept_line("}", "tfstate json")]
+            elif form == "show":
+                lines += [self.prompt("terraform state show " + resource),
+                          self.kept_line("# %s:" % resource, "terraform state show"),
+                          self.kept_line('resource "%s" "%s" {' % tuple(resource.split(".")), "terraform state show"),
+                          self.kept_line('    id       = "%s"' % d.choice([d.uuid(), "db-%s" % d.s(v.LO + v.DIG, 8)]),
+                                         "terraform state show"),
+                          self.kept_line("    password = (sensitive value)", "terraform state show"),
+                          self.kept_line('    username = "%s"' % d.choice(["app", "admin"]), "terraform state show"),
+                          self.kept_line("}", "terraform state show")]
+            elif form == "raw":
+                name = d.choice(["db_password", "admin_password", "api_key"])
+                value = self.password_entry(name.split("_")) if name != "api_key" else self.fourteenth_secret(
+                    ["api", "key"], d.s(v.ALNUM, 40), "generic-alnum")
+                lines += [self.prompt("terraform output"),
+                          self.kept_line('db_endpoint = "%s:5432"' % self.fourteenth_host(), "terraform output"),
+                          self.kept_line("%s = <sensitive>" % name, "terraform output"),
+                          self.prompt("terraform output -raw %s; echo" % name),
+                          entry_row(self.paint, value, "", "terraform output -raw")]
+            else:
+                name = d.choice(["db_password", "admin_password", "github_token"])
+                value = self.password_entry(name.split("_")) if name != "github_token" else \
+                    self.shaped_entry(["github", "token"], v.shape_github_classic, "github-classic")
+                lines.append(self.fourteenth_command("export ", value, "TF_VAR_%s=" % name, "TF_VAR export",
+                                                     quote=d.choice(["", "'", '"'])))
+                lines.append(self.prompt(d.choice(["export TF_VAR_region=eu-west-1",
+                                                   "export TF_VAR_db_password_version=%d" % d.between(2, 9),
+                                                   'export TF_VAR_instance_type="t3.medium"',
+                                                   "export TF_VAR_db_password_file=/run/secrets/db_password"])))
+        return lines
+
+    # --- Azure service principals ---
+
+    def azure_principals(self):
+        """`az ad sp create-for-rbac` and `az ad app credential reset` JSON (`"password"` a client secret, `appId`
+        and `tenant` harmless), `ARM_CLIENT_SECRET=` beside the other `ARM_` variables, and a storage connection
+        string's `AccountKey=` beside `UseDevelopmentStorage=true`."""
+        d = self.d
+        lines = []
+
+        def client_secret():
+            return d.s(v.ALNUM, 3) + "8Q~" + d.s(v.ALNUM + "_.~-", 34)
+
+        for form in d.rng.sample(["rbac", "reset", "arm", "storage"], d.between(2, 3)):
+            if form in ("rbac", "reset"):
+                name = d.choice(["ci-deploy", "terraform-sp", "gh-actions", "backup-job"])
+                if form == "rbac":
+                    lines.append(self.prompt("az ad sp create-for-rbac --name %s --role %s --scopes /subscriptions/%s"
+                                             % (name, d.choice(["Contributor", "Reader"]), d.uuid())))
+                else:
+                    lines.append(self.prompt("az ad app credential reset --id %s --append" % d.uuid()))
+                q = '"'
+                lines += [self.kept_line("{", "az json"),
+                          self.kept_line('  "appId": "%s",' % d.uuid(), "az json")]
+                if form == "rbac":
+                    lines.append(self.kept_line('  "displayName": "%s",' % name, "az json"))
+                lines += [entry_row(self.paint, self.fourteenth_secret(["password"], client_secret(),
+                                                                       "azure-client-secret"),
+                                    '  "password": ', "az sp password", quote=q, after=","),
+                          self.kept_line('  "tenant": "%s"' % d.uuid(), "az json"),
+                          self.kept_line("}", "az json")]
+            elif form == "arm":
+                rows = [("ARM_CLIENT_ID=", d.uuid()), ("ARM_TENANT_ID=", d.uuid()),
+                        ("ARM_SUBSCRIPTION_ID=", d.uuid()), ("ARM_USE_OIDC=", d.choice(["true", "false"])),
+                        ("ARM_ENVIRONMENT=", "public")]
+                rows = d.rng.sample(rows, d.between(2, 3))
+                rows.insert(d.between(0, len(rows)), ("ARM_CLIENT_SECRET=", None))
+                lines.append(self.prompt("env | grep ^ARM_ | sort" if d.between(0, 1) else "cat .envrc"))
+                prefix = "" if lines[-1].text.endswith("sort") else "export "
+                for name, value in rows:
+                    if value is None:
+                        lines.append(entry_row(self.paint, self.fourteenth_secret(["client", "secret"],
+                                                                                  client_secret(),
+                                                                                  "azure-client-secret"),
+                                               prefix + name, "ARM_CLIENT_SECRET"))
+                    else:
+                        lines.append(self.kept_line(prefix + name + value, "arm variables"))
+            else:
+                account = d.choice(["acmelogs", "billingstore", "tfstate%03d" % d.between(1, 999)])
+                key = base64.b64encode(bytes(d.between(0, 255) for _ in range(64))).decode()
+                line = Line().put('AZURE_STORAGE_CONNECTION_STRING="DefaultEndpointsProtocol=https;AccountName=%s;'
+                                  % account, None, ("keep", "connection string"))
+                put_entry(line, self.paint, self.fourteenth_secret(["account", "key"], key, "azure-account-key"),
+                          "AccountKey=", "azure storage connection string")
+                line.put(';EndpointSuffix=core.windows.net"', None, ("keep", "connection string"))
+                lines += [self.prompt("grep AZURE_STORAGE local.settings.env"), line,
+                          self.kept_line('AZURE_STORAGE_CONNECTION_STRING_DEV="UseDevelopmentStorage=true"',
+                                         "connection string"),
+                          self.kept_line("AZURE_STORAGE_ACCOUNT=%s" % account, "connection string")]
+        return lines
+
+    # --- archive, key and PDF passwords ---
+
+    def archive_passwords(self):
+        """Passwords given to archive, key and document tools: `unzip -P`, `ssh-keygen -N` (and `-p -P old -N new`),
+        `openssl enc -k`, `qpdf --password=` and `qpdf --encrypt USER OWNER 256`, `pdftk … user_pw`; beside
+        `ssh-keygen -N ''`, `-pass env:`/`-pass file:`, `unzip -l` and `qpdf --show-encryption`."""
+        d = self.d
+        lines = []
+        quote = d.choice(["", "'", "'"])
+        for form in d.rng.sample(["unzip", "sshkeygen", "openssl", "qpdf", "pdftk"], d.between(2, 3)):
+            pw = self.password_entry()
+            if form == "unzip":
+                archive = d.choice(["backup-%s.zip" % d.date(2024, 2026), "export.zip", "invoices_q%d.zip" %
+                                    d.between(1, 4)])
+                lines += [self.prompt("unzip -l " + archive),
+                          self.fourteenth_command("unzip -o ", pw, "-P ", "unzip -P", " " + archive, quote=quote),
+                          self.kept_line("Archive:  " + archive, "unzip output"),
+                          self.kept_line("  inflating: %s" % d.choice(["dump.sql", "report.csv", "keys/README"]),
+                                         "unzip output")]
+            elif form == "sshkeygen":
+                key = "~/.ssh/%s_ed25519" % d.choice(["deploy", "ci", "backup", "github"])
+                if d.between(0, 1):
+                    lines.append(self.fourteenth_command("ssh-keygen -t ed25519 -C %s@%s " % (self.user, self.host),
+                                                         pw, "-N ", "ssh-keygen -N", " -f " + key, quote="'"))
+                else:
+                    line = Line().put("ssh-keygen -p ", None, ("keep", "command"))
+                    put_entry(line, self.paint, self.password_entry(["old", "passphrase"]), "-P ",
+                              "ssh-keygen -P", quote="'")
+                    put_entry(line, self.paint, pw, " -N ", "ssh-keygen -N", quote="'")
+                    line.put(" -f " + key, None, ("keep", "command"))
+                    lines.append(self.prompt("", line))
+                lines.append(self.prompt("ssh-keygen -t ed25519 -N '' -f ~/.ssh/%s_ed25519 -q" %
+                                         d.choice(["test", "throwaway", "ci"])))
+            elif form == "openssl":
+                name = d.choice(["db", "vault", "site"])
+                lines.append(self.fourteenth_command("openssl enc -d -aes-256-cbc -pbkdf2 -in %s.tar.enc -out %s.tar "
+                                                     % (name, name), pw, "-k ", "openssl enc -k", quote=quote))
+                lines.append(self.prompt("openssl enc -aes-256-cbc -pbkdf2 -in %s.tar -out %s.tar.enc %s" % (
+                    name, name, d.choice(["-pass env:BACKUP_KEY", "-pass file:/run/secrets/backup.key",
+                                          "-pass stdin"]))))
+            elif form == "qpdf":
+                doc = d.choice(["statement", "payslip-%02d" % d.between(1, 12), "contract"])
+                if d.between(0, 1):
+                    lines.append(self.fourteenth_command("qpdf ", pw, "--password=", "qpdf --password",
+                                                         " --decrypt %s.pdf %s-plain.pdf" % (doc, doc), quote=quote))
+                else:
+                    line = Line().put("qpdf --encrypt ", None, ("keep", "command"))
+                    put_entry(line, self.paint, pw, "", "qpdf --encrypt user password", quote=quote)
+                    put_entry(line, self.paint, self.password_entry(["owner", "password"]), " ",
+                              "qpdf --encrypt owner password", quote=quote)
+                    line.put(" 256 -- %s.pdf %s-locked.pdf" % (doc, doc), None, ("keep", "command"))
+                    lines.append(self.prompt("", line))
+                lines += [self.prompt("qpdf --show-encryption %s.pdf" % doc),
+                          self.kept_line("R = 6", "qpdf output"),
+                          self.kept_line("P = -%d" % d.choice([4, 3904, 1028]), "qpdf output")]
+            else:
+                doc = d.choice(["scan", "offer", "minutes"])
+                lines.append(self.fourteenth_command("pdftk %s.pdf output %s-protected.pdf " % (doc, doc), pw,
+                                                     "user_pw ", "pdftk user_pw", " allow printing", quote=quote))
+                lines.append(self.prompt("pdftk %s.pdf dump_data | grep -i numberofpages" % doc))
+                lines.append(self.kept_line("NumberOfPages: %d" % d.between(1, 40), "pdftk output"))
+        return lines
+
+    # --- database shells' logins ---
+
+    def db_shell_logins(self):
+        """Passwords given to database shells: `clickhouse-client --password`, `etcdctl --user root:…`,
+        `cypher-shell -p` and `NEO4J_AUTH=neo4j/…`, `cqlsh -p`, a `mongodb+srv://user:pass@` URL; beside
+        `--ask-password`, `--user root` (it asks), `NEO4J_AUTH=none` and URLs without a password."""
+        d = self.d
+        lines = []
+        quote = d.choice(["", "'", '"'])
+        for form in d.rng.sample(["clickhouse", "etcd", "neo4j", "cqlsh", "atlas"], d.between(2, 3)):
+            host = self.fourteenth_host()
+            pw = self.password_entry()
+            if form == "clickhouse":
+                user = d.choice(["default", "analyst", "ingest"])
+                lines.append(self.fourteenth_command("clickhouse-client --host %s --user %s " % (host, user), pw,
+                                                     "--password ", "clickhouse-client --password",
+                                                     ' --query "SELECT count() FROM events"', quote=quote))
+                lines.append(self.kept_line(str(d.between(10**5, 10**9)), "clickhouse output"))
+                lines.append(self.prompt("clickhouse-client --host %s --user %s --ask-password" % (host, user)))
+            elif form == "etcd":
+                line = Line().put("etcdctl --endpoints=https://%s:2379 --user root:" % host, None,
+                                  ("keep", "command"))
+                put_entry(line, self.paint, pw, "", "etcdctl --user user:password")
+                line.put(" get /config --prefix", None, ("keep", "command"))
+                lines += [self.prompt("", line),
+                          self.prompt("etcdctl --user root --cacert=/etc/etcd/ca.pem member list -w table")]
+            elif form == "neo4j":
+                if d.between(0, 1):
+                    lines.append(self.fourteenth_command("cypher-shell -a neo4j://%s:7687 -u neo4j " % host, pw,
+                                                         "-p ", "cypher-shell -p", quote=quote))
+                else:
+                    line = Line().put("docker run -d -p 7687:7687 -e ", None, ("keep", "command"))
+                    put_entry(line, self.paint, pw, "NEO4J_AUTH=neo4j/", "NEO4J_AUTH")
+                    line.put(" neo4j:5", None, ("keep", "command"))
+                    lines.append(self.prompt("", line))
+                lines.append(self.prompt(d.choice(["docker run -d -e NEO4J_AUTH=none neo4j:5",
+                                                   "cypher-shell -a neo4j://%s:7687 -u neo4j" % host])))
+            elif form == "cqlsh":
+                lines.append(self.fourteenth_command("cqlsh %s 9042 -u cassandra " % host, pw, "-p ", "cqlsh -p",
+                                                     quote=quote))
+                lines.append(self.kept_line("Connected to Prod Cluster at %s:9042" % host, "cqlsh output"))
+            else:
+                cluster = "cluster0.%s.mongodb.net" % d.s(v.LO + v.DIG, 5)
+                user = d.choice(["app", "reporting", self.user])
+                line = Line().put('mongosh "mongodb+srv://%s:' % user, None, ("keep", "command"))
+                put_entry(line, self.paint, pw, "", "mongodb+srv URL password")
+                line.put('@%s/shop?retryWrites=true&w=majority"' % cluster, None, ("keep", "command"))
+                lines += [self.prompt("", line),
+                          self.prompt('mongosh "mongodb+srv://%s/shop" --apiVersion 1 --username %s' % (cluster,
+                                                                                                          user))]
+        return lines
+
+    # --- expect scripts ---
+
+    def expect_scripts(self):
+        """An `expect` script that logs in with a password typed into it (`send "…\\r"`, or `set password "…"`
+        sent later); beside `send "yes\\r"`, `send "$env(…)\\r"`, `send "$password\\r"` and the prompts it waits
+        for."""
+        d = self.d
+        host = "%s@%s" % (d.choice(["admin", "root", "deploy", self.user]), d.choice(
+            ["10.0.%d.%d" % (d.between(0, 9), d.between(2, 250)), "switch-01.corp.local", "nas.internal"]))
+        name = d.choice(["login.exp", "deploy.exp", "backup.exp", "rotate.exp"])
+        pw = self.password_entry()
+        lines = [self.prompt("cat " + name), self.kept_line("#!/usr/bin/expect -f", "expect script"),
+                 self.kept_line("set timeout %d" % d.choice([10, 20, 30, 60]), "expect script")]
+        variable = d.between(0, 1)
+        if variable:
+            lines.append(entry_row(self.paint, pw, "set password ", "expect set password", quote='"'))
+        lines += [self.kept_line("spawn %s %s" % (d.choice(["ssh", "ssh -o StrictHostKeyChecking=no", "scp -r dist/",
+                                                            "telnet"]), host), "expect script"),
+                  self.kept_line('expect "*yes/no*"', "expect script"),
+                  self.kept_line('send "yes\\r"', "expect script"),
+                  self.kept_line('expect "*%s"' % d.choice(["assword:", "Password:", "password: "]),
+                                 "expect script")]
+        if variable:
+            lines.append(self.kept_line('send "$password\\r"', "expect script"))
+        else:
+            # The carriage return inside the quotes, after the password.
+            line = Line().put("send %s\"" % d.choice(["", "-- "]), self.paint.text_colour(), ("keep", "expect script"))
+            put_entry(line, self.paint, pw, "", "expect send")
+            lines.append(line.put('\\r"', self.paint.text_colour(), ("keep", "expect script")))
+        lines += [self.kept_line('expect "%s"' % d.choice(["$ ", "# ", "> "]), "expect script"),
+                  self.kept_line('send "%s\\r"' % d.choice(["sudo systemctl restart app", "show running-config",
+                                                            "tar czf /tmp/etc.tgz /etc"]), "expect script"),
+                  self.kept_line('send "$env(%s)\\r"' % d.choice(["SUDO_PASS", "ENABLE_SECRET"]), "expect script"),
+                  self.kept_line('send "exit\\r"', "expect script"), self.kept_line("expect eof", "expect script")]
+        return lines
+
+    # --- observability agents' keys ---
+
+    def observability_keys(self):
+        """Monitoring agents' keys: Datadog's `api_key:` in `datadog.yaml` and `DD_API_KEY=` in `docker run -e`,
+        New Relic's `license_key:`, Grafana's `glsa_…` service account token in a `curl` header and
+        `GF_SECURITY_ADMIN_PASSWORD=`, Elasticsearch's reset password (`New value:`) and `curl -u elastic:…`;
+        beside `ENC[…]`, ERB lookups, `__FILE` variables, `DD_SITE` and a `curl -u elastic` that asks."""
+        d = self.d
+        lines = []
+        for form in d.rng.sample(["datadog", "ddrun", "newrelic", "grafana", "elastic"], d.between(2, 3)):
+            if form == "datadog":
+                rows = [entry_row(self.paint, self.fourteenth_secret(["api", "key"], d.s(HEX, 32), "hex-credential"),
+                                  "api_key: ", "datadog.yaml")]
+                rows += [self.kept_line(text, "datadog.yaml") for text in d.rng.sample([
+                    "site: %s" % d.choice(["datadoghq.com", "datadoghq.eu", "us5.datadoghq.com"]),
+                    "hostname: %s" % self.host, "logs_enabled: true", "app_key: ENC[dd_app_key]",
+                    "secret_backend_command: /usr/local/bin/dd-secrets"], d.between(2, 3))]
+                d.rng.shuffle(rows)
+                lines += [self.prompt("grep -v '^ *#' /etc/datadog-agent/datadog.yaml | grep .")] + rows
+            elif form == "ddrun":
+                lines.append(self.fourteenth_command(
+                    "docker run -d --name dd-agent ", self.fourteenth_secret(["dd", "api", "key"], d.s(HEX, 32),
+                                                                           "hex-credential"),
+                    "-e DD_API_KEY=", "docker run -e DD_API_KEY",
+                    " -e DD_SITE=%s gcr.io/datadoghq/agent:7" % d.choice(["datadoghq.com", "datadoghq.eu"])))
+            elif form == "newrelic":
+                prefix = d.choice(["eu01xx", ""])
+                key = prefix + d.s(HEX, 36 - len(prefix)) + "NRAL"
+                rows = [entry_row(self.paint, self.fourteenth_secret(["license", "key"], key, "newrelic-license"),
+                                  "  license_key: ", "newrelic.yml", quote="'"),
+                        self.kept_line("  app_name: %s" % d.choice(["Billing API", "Checkout (prod)", "Ledger"]),
+                                       "newrelic.yml"),
+                        self.kept_line("  distributed_tracing:", "newrelic.yml"),
+                        self.kept_line("    enabled: true", "newrelic.yml")]
+                lines += [self.prompt("sed -n '1,12p' config/newrelic.yml"), self.kept_line("common: &default_settings",
+                                                                                          "newrelic.yml")] + rows
+                lines += [self.kept_line("staging:", "newrelic.yml"),
+                          self.kept_line("  license_key: <%= ENV['NEW_RELIC_LICENSE_KEY'] %>", "newrelic.yml")]
+            elif form == "grafana":
+                token = "glsa_" + d.s(v.ALNUM, 32) + "_" + d.s(HEX, 8)
+                lines.append(self.fourteenth_command(
+                    'curl -s -H "Authorization: Bearer ', self.fourteenth_secret(["grafana", "token"], token,
+                                                                                "grafana-token", token[5:]),
+                    "", "Authorization Bearer glsa", '" https://%s/api/search?query=%s' % (
+                        d.choice(["grafana.example.com", "grafana.internal:3000"]), d.choice(["api", "billing"]))))
+                if d.between(0, 1):
+                    lines.append(self.fourteenth_command("docker run -d -p 3000:3000 ", self.password_entry(),
+                                                         "-e GF_SECURITY_ADMIN_PASSWORD=", "GF_SECURITY_ADMIN_PASSWORD",
+                                                         " grafana/grafana:11.%d.0" % d.between(0, 4)))
+                lines.append(self.prompt("docker run -d -e GF_SECURITY_ADMIN_PASSWORD__FILE=/run/secrets/grafana_admin "
+                                         "grafana/grafana"))
+            else:
+                pw = self.fourteenth_secret(["elastic", "password"], d.s(v.ALNUM + "*_=+-", 20), "password")
+                lines += [self.prompt("sudo /usr/share/elasticsearch/bin/elasticsearch-reset-password -u elastic -b"),
+                          self.kept_line("Password for the [elastic] user successfully reset.", "elastic output"),
+                          entry_row(self.paint, pw, "New value: ", "elasticsearch-reset-password"),
+                          self.prompt("curl -s -u elastic https://%s:9200/_cluster/health" % self.fourteenth_host()),
+                          self.kept_line("Enter host password for user 'elastic':", "curl prompt")]
+                if d.between(0, 1):
+                    again = Entry("secret", ["elastic", "password"], pw.value, "password")
+                    lines.append(self.fourteenth_command("curl -s -k -u elastic:", again, "", "curl -u user:password",
+                                                         " https://localhost:9200/_cat/indices?v"))
+        return lines
+
+    # --- Kubernetes containers' env ---
+
+    def kube_env_values(self):
+        """A container's env as `kubectl get deploy -o yaml` prints it (`- name: …` with `value: …` on the next
+        row; `valueFrom: secretKeyRef:` harmless) and as `kubectl describe pod` lists it (`NAME:  value` beside
+        `<set to the key '…' in secret '…'>`)."""
+        d = self.d
+        app = d.choice(["api", "billing", "worker", "web"])
+        secret_names = [["DB_PASSWORD", "password"], ["API_TOKEN", "token"], ["SMTP_PASSWORD", "password"],
+                        ["REDIS_PASSWORD", "password"], ["JWT_SECRET", "secret"]]
+        plain = [("LOG_LEVEL", d.choice(["info", "debug", "warn"])), ("PORT", '"%d"' % d.choice([8080, 3000, 9000])),
+                 ("DB_HOST", "postgres.%s.svc" % d.choice(["db", "default"])), ("FEATURE_BETA", '"true"'),
+                 ("DB_PASSWORD_FILE", "/var/run/secrets/db/password"), ("TZ", "Europe/Istanbul")]
+        chosen = d.rng.sample(secret_names, d.between(1, 2))
+        kept = d.rng.sample(plain, d.between(2, 3))
+
+        def value_of(kind):
+            if kind == "password":
+                return v.password(d)
+            return d.choice([d.s(HEX, 40), d.mixed(32), d.s(v.B64URL, 43)])
+
+        lines = []
+        if d.between(0, 2):
+            items = [(name, Entry("secret", name.lower().split("_"), value_of(kind), kind if kind == "password"
+                                  else "generic-secret")) for name, kind in chosen] + kept
+            items.append(("API_KEY", None))
+            d.rng.shuffle(items)
+            lines += [self.prompt("kubectl get deploy %s -o yaml | sed -n '/env:/,/image:/p'" % app),
+                      self.kept_line("        env:", "kubectl env")]
+            for name, value in items:
+                lines.append(self.kept_line("        - name: " + name, "kubectl env"))
+                if value is None:
+                    lines += [self.kept_line(text, "kubectl env") for text in (
+                        "          valueFrom:", "            secretKeyRef:",
+                        "              key: api-key", "              name: %s-secrets" % app)]
+                elif isinstance(value, Entry):
+                    lines.append(entry_row(self.paint, value, "          value: ", "kubectl env value"))
+                else:
+                    lines.append(self.kept_line("          value: " + value, "kubectl env"))
+            lines.append(self.kept_line("        image: registry.example.com/%s:%d.%d.%d" % (
+                app, d.between(1, 4), d.between(0, 20), d.between(0, 9)), "kubectl env"))
+        if not lines or d.between(0, 1):
+            pod = "%s-%s-%s" % (app, d.s(v.LO + v.DIG, 10), d.s(v.LO + v.DIG, 5))
+            lines += [self.prompt("kubectl describe pod %s | sed -n '/Environment:/,/Mounts:/p'" % pod),
+                      self.kept_line("    Environment:", "kubectl describe")]
+            rows = [(name, Entry("secret", name.lower().split("_"), value_of(kind), kind if kind == "password"
+                                 else "generic-secret")) for name, kind in d.rng.sample(secret_names, 1)]
+            rows += [(name, value.strip('"')) for name, value in d.rng.sample(plain, 2)]
+            rows.append(("API_KEY", "<set to the key 'api-key' in secret '%s-secrets'>  Optional: false" % app))
+            d.rng.shuffle(rows)
+            width = max(len(name) for name, _ in rows) + 3
+            for name, value in rows:
+                if isinstance(value, Entry):
+                    lines.append(entry_row(self.paint, value, ("      %s:" % name).ljust(width + 6),
+                                           "kubectl describe env"))
+                else:
+                    lines.append(self.kept_line(("      %s:" % name).ljust(width + 6) + value, "kubectl describe"))
+            lines.append(self.kept_line("    Mounts:", "kubectl describe"))
+        return lines
+
+    # --- Helm values ---
+
+    def helm_values(self):
+        """Helm charts' values: `--set` with several keys joined by commas (`auth.password=…,auth.username=app`),
+        and `helm get values` (`USER-SUPPLIED VALUES:` then YAML); beside `existingSecret`, `--set-file`,
+        `--set image.tag=` and sizes."""
+        d = self.d
+        release = d.choice(["pg", "redis", "mq", "keycloak"])
+        chart = {"pg": "bitnami/postgresql", "redis": "bitnami/redis", "mq": "bitnami/rabbitmq",
+                 "keycloak": "bitnami/keycloak"}[release]
+        key = {"pg": "auth.postgresPassword", "redis": "auth.password", "mq": "auth.password",
+               "keycloak": "auth.adminPassword"}[release]
+        lines = []
+        pw = self.password_entry(key.split(".")[-1:])
+        if d.between(0, 1):
+            line = Line().put("helm install %s %s -n %s --set " % (release, chart, d.choice(["db", "data", "infra"])),
+                              None, ("keep", "command"))
+            put_entry(line, self.paint, pw, key + "=", "helm --set")
+            if release == "pg" and d.between(0, 1):
+                put_entry(line, self.paint, self.password_entry(["password"]), ",auth.username=app,auth.password=",
+                          "helm --set comma list")
+            line.put(" --set %s" % d.choice(["primary.persistence.size=8Gi", "image.tag=%d.%d.%d" % (
+                d.between(5, 17), d.between(0, 9), d.between(0, 9)), "replica.replicaCount=2"]), None,
+                ("keep", "command"))
+            lines.append(self.prompt("", line))
+        else:
+            lines += [self.prompt("helm get values %s -n %s" % (release, d.choice(["db", "data", "infra"]))),
+                      self.kept_line("USER-SUPPLIED VALUES:", "helm get values"),
+                      self.kept_line("auth:", "helm get values")]
+            rows = [entry_row(self.paint, pw, "  %s: " % key.split(".")[-1], "helm get values"),
+                    self.kept_line('  existingSecret: ""', "helm get values"),
+                    self.kept_line("  username: app", "helm get values")]
+            d.rng.shuffle(rows)
+            lines += rows + [self.kept_line("primary:", "helm get values"),
+                             self.kept_line("  persistence:", "helm get values"),
+                             self.kept_line("    size: %dGi" % d.choice([8, 20, 50]), "helm get values")]
+        lines.append(self.prompt(d.choice([
+            "helm upgrade %s %s --reuse-values --set auth.existingSecret=%s-auth" % (release, chart, release),
+            "helm upgrade %s %s --set-file tls.key=./certs/tls.key --set image.tag=latest" % (release, chart),
+            "helm upgrade %s %s --set %s=$(cat /run/secrets/%s)" % (release, chart, key, release)])))
+        return lines
+
+
 def tabs_to_spaces(line):
     """The line with its tabs as four spaces (the pages' text has no tabs: a terminal's tab stops are
     not the bench's columns)."""
@@ -7801,15 +8387,16 @@ PAGE_CLASSES = {(False, False, False): WidePage, (True, False, False): MorePage,
 
 
 def page_class(more, third, fourth=False, fifth=False, sixth=False, seventh=False, eighth=False, ninth=False,
-               tenth=False, eleventh=False, twelfth=False, thirteenth=False):
+               tenth=False, eleventh=False, twelfth=False, thirteenth=False, fourteenth=False):
     """The wide page's class that draws the blocks asked for (MORE_BLOCKS, BLOCKS3, BLOCKS4, BLOCKS5,
-    BLOCKS6, BLOCKS7, BLOCKS8, BLOCKS9, BLOCKS10, BLOCKS11, BLOCKS12, BLOCKS13)."""
+    BLOCKS6, BLOCKS7, BLOCKS8, BLOCKS9, BLOCKS10, BLOCKS11, BLOCKS12, BLOCKS13, BLOCKS14)."""
     key = (bool(more), bool(third), bool(fourth)) + ((True,) if fifth else ()) + (("sixth",) if sixth else ()) + \
         (("seventh",) if seventh else ()) + (("eighth",) if eighth else ()) + (("ninth",) if ninth else ()) + \
         (("tenth",) if tenth else ()) + (("eleventh",) if eleventh else ()) + (("twelfth",) if twelfth else ()) + \
-        (("thirteenth",) if thirteenth else ())
+        (("thirteenth",) if thirteenth else ()) + (("fourteenth",) if fourteenth else ())
     if key not in PAGE_CLASSES:
-        bases = ((ThirteenthBlocks,) if thirteenth else ()) + ((TwelfthBlocks,) if twelfth else ()) + ((EleventhBlocks,) if eleventh else ()) + \
+        bases = ((FourteenthBlocks,) if fourteenth else ()) + ((ThirteenthBlocks,) if thirteenth else ()) + \
+            ((TwelfthBlocks,) if twelfth else ()) + ((EleventhBlocks,) if eleventh else ()) + \
             ((TenthBlocks,) if tenth else ()) + ((NinthBlocks,) if ninth else ()) + \
             ((EighthBlocks,) if eighth else ()) + \
             ((SeventhBlocks,) if seventh else ()) + ((SixthBlocks,) if sixth else ()) + \
@@ -7863,6 +8450,9 @@ BLOCKS12_PER_PAGE = 4  # and of BLOCKS12, on a page of TwelfthBlocks
 BLOCKS13 = ["framework_keys", "smtp_dialogue", "wg_dump", "digest_rows", "otp_secrets", "cloud_cli_configs",
             "tunnel_tokens", "sdk_calls", "db_client_files", "dev_servers"]
 BLOCKS13_PER_PAGE = 4  # and of BLOCKS13, on a page of ThirteenthBlocks
+BLOCKS14 = ["consul_tokens", "vault_outputs", "tfstate_attributes", "azure_principals", "archive_passwords",
+            "db_shell_logins", "expect_scripts", "observability_keys", "kube_env_values", "helm_values"]
+BLOCKS14_PER_PAGE = 4  # and of BLOCKS14, on a page of FourteenthBlocks
 
 
 def interleaved(order, blocks, first):
@@ -7872,7 +8462,7 @@ def interleaved(order, blocks, first):
 
 
 def wide_order(d, more, third=False, fourth=False, fifth=False, sixth=False, seventh=False, eighth=False,
-               ninth=False, tenth=False, eleventh=False, twelfth=False, thirteenth=False):
+               ninth=False, tenth=False, eleventh=False, twelfth=False, thirteenth=False, fourteenth=False):
     """The blocks a wide page draws, in order, before fitting."""
     order = (d.rng.sample(BLOCKS, WIDE_PER_PAGE[0]) + d.rng.sample(NEW_BLOCKS, WIDE_PER_PAGE[1]) +
              d.rng.sample(WIDE_BLOCKS, WIDE_PER_PAGE[2]))
@@ -7889,7 +8479,8 @@ def wide_order(d, more, third=False, fourth=False, fifth=False, sixth=False, sev
                                          (tenth, BLOCKS10, BLOCKS10_PER_PAGE, 0),
                                          (eleventh, BLOCKS11, BLOCKS11_PER_PAGE, 1),
                                          (twelfth, BLOCKS12, BLOCKS12_PER_PAGE, 2),
-                                         (thirteenth, BLOCKS13, BLOCKS13_PER_PAGE, 1)]:
+                                         (thirteenth, BLOCKS13, BLOCKS13_PER_PAGE, 1),
+                                         (fourteenth, BLOCKS14, BLOCKS14_PER_PAGE, 0)]:
         if wanted:
             order = interleaved(order, d.rng.sample(blocks, count), first)
     order.insert(d.between(0, len(order)), "contact")
@@ -7905,7 +8496,7 @@ VIM_GUTTER = 4  # vim's 'number' column: 'numberwidth' (the number right-aligned
 def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
                    more=False, attributes=False, pager=False, third=False, fourth=False, cell_grounds=False,
                    fifth=False, sixth=False, seventh=False, hilite=False, eighth=False, vim=None, ninth=False,
-                   tenth=False, eleventh=False, twelfth=False, thirteenth=False):
+                   tenth=False, eleventh=False, twelfth=False, thirteenth=False, fourteenth=False):
     """A page of the wide distribution, `columns` wide in at most `max_rows`
     rows. The text comes from the seed; the colours from the seed and `key`
     (the style): the ground and default text colour are drawn (of
@@ -7917,7 +8508,7 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     `fourth` those of BLOCKS4, with `fifth` those of BLOCKS5, with `sixth` those of BLOCKS6, with `seventh`
     those of BLOCKS7, with `eighth` those of BLOCKS8, with `ninth` those of BLOCKS9, with `tenth` those of
     BLOCKS10, with `eleventh` those of BLOCKS11, with `twelfth` those of BLOCKS12, with `thirteenth` those of
-    BLOCKS13. With `hilite`, a
+    BLOCKS13, with `fourteenth` those of BLOCKS14. With `hilite`, a
     highlighter colours the tokens of most blocks' lines (draw_hilite, from a Random of its own). With
     `cell_grounds`, text also takes grounds of its own cells (draw_cell_grounds, from a Random of its own).
     With `vim` (its settings: "number", "laststatus", "tildes"), the page is a file a terminal editor shows:
@@ -7934,10 +8525,10 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     if vim:
         text_columns = columns - (VIM_GUTTER if vim["number"] else 0)
     page = page_class(more, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth, eleventh, twelfth,
-                      thirteenth)(seed, paint, text_columns)
+                      thirteenth, fourteenth)(seed, paint, text_columns)
     d = page.d
     order = wide_order(d, more, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth, eleventh, twelfth,
-                       thirteenth)
+                       thirteenth, fourteenth)
     rows = d.between(min(max_rows, max(20, max_rows * 2 // 3)), max_rows)
     extra = d.choice([0, 0, 0, 1, 2, 4])
     if vim:
@@ -8036,7 +8627,8 @@ def split_widths(split, columns, panes):
 
 def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
                     panes=2, third=False, fourth=False, fifth=False, sixth=False, seventh=False, mux=False,
-                    eighth=False, ninth=False, tenth=False, eleventh=False, twelfth=False, thirteenth=False):
+                    eighth=False, ninth=False, tenth=False, eleventh=False, twelfth=False, thirteenth=False,
+                    fourteenth=False):
     """A terminal split in `panes` panes side by side, as a multiplexer draws it: a page of MorePage
     in each (the left of `seed`, the others of other seeds), a vertical divider between each two
     and a status row at the bottom, one palette and ground for all. Rows have no grounds of their
@@ -8066,10 +8658,10 @@ def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=
     laid_panes = []
     for index, (pane_seed, width) in enumerate(zip(pane_seeds, widths)):
         page = page_class(True, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth, eleventh, twelfth,
-                          thirteenth)(pane_seed, paint, width)
+                          thirteenth, fourteenth)(pane_seed, paint, width)
         budget = pane_budget + (muxed.randint(*MUX_SCROLL_ROWS) if index == scrolled else 0)
         order = wide_order(page.d, True, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth, eleventh,
-                           twelfth, thirteenth)
+                           twelfth, thirteenth, fourteenth)
         laid = lay_out(page, pane_seed, order, budget, width, 0, paint.record, True)
         laid["x"], laid["width"], laid["name"] = starts[index], width, names[index]
         laid["grid"] = [cut for line in laid["_lines"] for cut in pane_rows(line, width)]
