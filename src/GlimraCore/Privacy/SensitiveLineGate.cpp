@@ -6,6 +6,7 @@
 
 #include "GlimraCore/Privacy/AssignmentSyntax.hpp"
 #include "GlimraCore/Privacy/BuiltInPattern.hpp"
+#include "GlimraCore/Privacy/NationalPhone.hpp"
 #include "GlimraCore/Privacy/SecretRule.hpp"
 #include "GlimraCore/Privacy/SecretValueShape.hpp"
 #include "GlimraCore/Privacy/SensitiveLineViews.hpp"
@@ -40,6 +41,7 @@ bool ruleCouldFireOnView(const icu::UnicodeString& text) {
          {&p.apiKey, &p.secretAssignment, &p.urlCredentials, &p.email, &p.iban, &p.creditCardCandidate,
           &p.tcknCandidate, &p.phone, &p.ip, &p.secretNameStart, &p.unsureAddress, &p.keyBlockEdge})
         if (matchesIn(*pattern, text)) return true;
+    if (holdsNationalPhone(text)) return true;
     return assignsUnderASecretsName(text) || secretWithin(text).has_value() || printedValueOf(text).has_value();
 }
 

@@ -23,6 +23,7 @@
 #include "GlimraCore/Privacy/KeyBlockLines.hpp"
 #include "GlimraCore/Privacy/LineNumberGutter.hpp"
 #include "GlimraCore/Privacy/LineWords.hpp"
+#include "GlimraCore/Privacy/NationalPhone.hpp"
 #include "GlimraCore/Privacy/NextRowValue.hpp"
 #include "GlimraCore/Privacy/PageInk.hpp"
 #include "GlimraCore/Privacy/PixelBox.hpp"
@@ -523,6 +524,14 @@ const std::vector<Detector>& detectors() {
              whole([](const icu::UnicodeString& match) { return SmartPrivacyRedactor::isValidTurkishID(utf8(match)); }),
              false},
             {C::phoneNumber, p.phone, onePart(phoneWithin), false, false, true},
+            // A mobile written without a trunk prefix, on a contact's row only.
+            {C::phoneNumber,
+             glimra::privacy::nationalPhoneCandidate(),
+             {},
+             false,
+             false,
+             true,
+             glimra::privacy::refusesNationalPhone},
             {C::ipAddress, p.ip, whole([](const icu::UnicodeString& match) { return !isTheHostsOwnAddress(match); }),
              false, false, false, continuesTheHostsOwnAddress},
             // Last: a value under a secret's name that no shape above knows.
@@ -2245,6 +2254,14 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
             }
         for (auto& candidate : candidates) accept(accepted[i], std::move(candidate), text);
     }
+
+    // Such a mobile on a contact list's row whose own address was misread.
+    if (enabledCategories.count(SensitiveDataCategory::phoneNumber))
+        for (const auto& part : glimra::privacy::nationalPhonesBesideAddresses(texts, placed))
+            accept(accepted[part.row],
+                   Candidate{part.start, part.end, SensitiveDataCategory::phoneNumber,
+                             texts[part.row].tempSubStringBetween(part.start, part.end)},
+                   texts[part.row]);
 
     if (coverSecrets) {
         coverPrintedValues(texts, placed, accepted);

@@ -483,7 +483,14 @@ TextGrounds findTextGrounds(const QImage& image, const VeskOCRResult& result) {
         int label = labels.labelAt(ground->second);
         if (label < 0) {
             label = int(components.size());
-            components.push_back({labels.fill(ground->second, ground->first, label), ground->first, -1, label});
+            Extent extent = labels.fill(ground->second, ground->first, label);
+            // A fill may run from a row drawn on a near colour into the page
+            // around it: the ground is the colour most of its extent has.
+            QRgb colour = ground->first;
+            if (const QRgb most = PageInk::groundOf(picture, extent.bounds);
+                PageInk::colourDistance(most, colour) <= kGroundTolerance)
+                colour = most;
+            components.push_back({std::move(extent), colour, -1, label});
         }
         Component& component = components[static_cast<std::size_t>(label)];
         // The ground must hold the word: not a gradient's or a picture's patch

@@ -1011,6 +1011,90 @@ TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
     }
 }
 
+// The phone findings of a row, as [start, end) in characters of the row.
+std::vector<std::pair<int, int>> phoneSpans(const std::string& text) {
+    std::vector<std::pair<int, int>> spans;
+    const double n = static_cast<double>(QString::fromStdString(text).size());
+    for (const auto& f : scan({line(text)}))
+        if (f.category == C::phoneNumber)
+            spans.emplace_back(static_cast<int>(std::lround((f.normalizedTopLeftRect.minX() + 0.008 - 0.1) / 0.6 * n)),
+                               static_cast<int>(std::lround((f.normalizedTopLeftRect.maxX() - 0.008 - 0.1) / 0.6 * n)));
+    return spans;
+}
+
+TEST(SmartPrivacyDetection, FindsMobilesWrittenWithoutTrunkPrefixOnAContactsRow) {
+    const ExactCase cases[] = {
+        // Spreadsheet rows beside the address, their tabs as spaces or read as one space.
+        {"Tomas Mensah    tmensah@example.com    ", "607 479 870", "    Oslo"}, // Czechia
+        {"Tomas Mensah tmensah@example.com ", "607 479 870", " Oslo"},
+        {"Lia Rossi\tlrossi@mail.example.org\t", "312 345 6789", "\tPorto"}, // Italy
+        {"Ana Ruiz  ana.ruiz@example.com  ", "612 34 56 78", "  Lyon"},      // Spain
+        {"Kasper Holm  kholm@example.com  ", "21 23 45 67", "  Haifa"},      // Denmark
+        {"Ola Berg  oberg@example.com  ", "412 34 567", "  Busan"},          // Norway
+        {"Li Wei  lwei@example.com  ", "138 1234 5678", "  Gdansk"},         // China
+        {"Eva Luna  eluna@example.com  ", "55 1234 5678", "  Porto"},        // Mexico
+        {"Jan Nowak,jnowak@example.com,", "512-345-678", ",Gdansk"},         // Poland, CSV
+        {"Jan Nowak jnowak@example.com ", "512_345_678", " Gdansk"},         // gaps read as "_"
+        // A passwd entry's comment field, with or without a room.
+        {"tmensah:x:1042:1042:Tomas Mensah,Room 12,", "607 479 870", ",:/home/tmensah:/bin/bash"},
+        {"lrossi:x:1101:1101:Lia Rossi,,", "312 345 6789", ",:/home/lrossi:/bin/zsh"},
+        // A vCard's phone.
+        {"TEL;TYPE=cell:", "607 479 870", ""},
+        {"TEL:", "612 34 56 78", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string text = c.before + c.secret + c.after;
+        const int start = QString::fromStdString(c.before).size();
+        const int end = start + QString::fromStdString(c.secret).size();
+        EXPECT_EQ(phoneSpans(text), (std::vector<std::pair<int, int>>{{start, end}})) << text;
+    }
+
+    // The same digits with no contact on the row, and numbers of other
+    // shapes beside an address: dates, times, amounts, versions, ports, ids.
+    const char* others[] = {
+        "sizes 607 479 870",
+        "pids 512 345 678 612",
+        "tmensah@example.com  2026 12 18  10 30 45",
+        "tmensah@example.com  18 12 2026",
+        "tmensah@example.com  paid 1 250 000",
+        "tmensah@example.com  paid 450 000 000",
+        "tmensah@example.com  v4.12.3  build 412 34",
+        "tmensah@example.com  ports 8080 9090 3000",
+        "tmensah@example.com  at 10:30 45 67",
+        "tmensah@example.com  quota 12 345 678 bytes",
+        "tmensah@example.com  total 1,607 479 870",
+        "tmensah@example.com  ticket OPS-607 479 870",
+        "tmensah@example.com  /srv/607 479 870",
+        "tmensah:x:1042:1042:Tomas Mensah,Room 12,:/home/607 479 870:/bin/bash",
+        "sync:x:4:65534:sync:/bin:/bin/sync 612 34 56 78",
+        "NOTEL:607 479 870",
+    };
+    for (const char* text : others) EXPECT_EQ(phoneSpans(text), (std::vector<std::pair<int, int>>{})) << text;
+
+    // A row of a contact list whose own address reads as nothing like one
+    // takes it from the list's rows beside it (only the first row's own
+    // phone where none is near, or the rows near it hold other numbers).
+    auto phoneRows = [](const std::vector<std::string>& texts) {
+        std::vector<SensitiveFinding> phones = scan(linesOnRows(texts));
+        std::erase_if(phones, [](const SensitiveFinding& f) { return f.category != C::phoneNumber; });
+        return rowsCovered(phones);
+    };
+    EXPECT_EQ(phoneRows({"name email phone city", "Yuki Novak ynovak@mail.example.org 01546 68998031 Gdansk",
+                         "Tomas Mensah IMECEPUE,COm 607 479 870 Oslo"}),
+              (std::vector<double>{0.8, 0.7}));
+    EXPECT_EQ(phoneRows({"Tomas Mensah IMECEPUE,COm 607 479 870 Oslo",
+                         "Yuki Novak ynovak@mail.example.org 01546 68998031 Gdansk"}),
+              (std::vector<double>{0.9, 0.8}));
+    EXPECT_EQ(phoneRows({"Author: Ana Lima <ana@example.com>", "sizes 607 479 870"}), (std::vector<double>{}));
+    EXPECT_EQ(phoneRows({"Ana Lima ana@example.com", "sizes 607 479 870"}), (std::vector<double>{}));
+    EXPECT_EQ(phoneRows({"Yuki Novak ynovak@mail.example.org 01546 68998031", "Date: 2026 12 18 10 30 45",
+                         "quota 450 000 000", "total 1,607 479 870"}),
+              (std::vector<double>{0.9}));
+    EXPECT_EQ(phoneRows({"Yuki Novak ynovak@mail.example.org 01546 68998031", "", "",
+                         "Tomas Mensah IMECEPUE,COm 607 479 870 Oslo"}),
+              (std::vector<double>{0.9}));
+}
+
 TEST(SmartPrivacyDetection, CoversTheSecretBesideAHarmlessLookalike) {
     const ExactCase cases[] = {
         {"pub const STRIPE_API_KEY: &str = \"", "Qk7xR2mN9pL4vT8sW3yZa1Bc", "\";"},

@@ -219,6 +219,23 @@ TEST(TextRegions, ARowOnAGroundOfItsOwnStaysInItsTerminal) {
     EXPECT_GT(inked, 0);
 }
 
+// A row drawn on a colour near the terminal's ground runs into it as one
+// ground; the region's ground is still the one most of it has, so the
+// terminal's plain ground beside glyphs is no ink.
+TEST(TextRegions, ARowOnANearColourLeavesTheRegionItsOwnGround) {
+    Screen screen = drawScreen();
+    const QPoint origin = textOrigin(kDarkWindow);
+    const QColor near(0x2A, 0x2E, 0x31);
+    QPainter(&screen.picture).fillRect(QRect(origin, QSize(40 * kCell.width(), kCell.height())), near);
+    terminal_page::drawRows(screen.picture, origin, {kDarkRows[0]}, Qt::white);
+    const auto grounds = glimra::privacy::findTextGrounds(screen.picture, screen.read);
+    ASSERT_FALSE(grounds.regions.empty());
+    EXPECT_EQ(grounds.regions[0].bounds, kDarkWindow);
+    EXPECT_EQ(grounds.regions[0].ground, kDark.rgb());
+    const PageInk ink(screen.picture, grounds.all());
+    EXPECT_FALSE(ink.inked(kDarkWindow.right() - 2, origin.y() + 2 * kCell.height() + kCell.height() - 1));
+}
+
 // Cells printed on a background of their own (a file shown with `cat`)
 // are as wide as each row's text: a block of them a few rows tall, its rows
 // ending apart, is rows of its terminal, read on its grid; with glyphs far
