@@ -1,6 +1,7 @@
 #include "GlimraCore/Privacy/AssignmentSyntax.hpp"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include <unicode/regex.h>
@@ -1159,6 +1160,50 @@ std::vector<Assignment> setterArguments(const icu::UnicodeString& line) {
         if (const auto name = nameAt(k); name && !nameAt(k + 1))
             push(line, out, name->first, name->second, valueAt(line, operands[k + 1].first, line.length(), u"", true));
     return out;
+}
+
+// Commands that take a token or key as their first operand, their words
+// apart by a space: a tunnel's or a scanner's login (`ngrok config
+// add-authtoken TOKEN`, `ngrok authtoken TOKEN`, `snyk auth TOKEN`), a
+// vault's (`vault login TOKEN`), a connector's install (`cloudflared
+// service install TOKEN`).
+constexpr std::array<std::array<const char16_t*, 3>, 6> kTokenTakingCommands{{
+    {u"ngrok", u"config", u"add-authtoken"},
+    {u"ngrok", u"config", u"add-api-key"},
+    {u"ngrok", u"authtoken", nullptr},
+    {u"snyk", u"auth", nullptr},
+    {u"vault", u"login", nullptr},
+    {u"cloudflared", u"service", u"install"},
+}};
+
+// The operand such a command takes its token as, by its place: the first
+// word after the command that is no option ("-no-print") and no pair
+// ("method=userpass" names a way to log in, not a token), up to the end of
+// its step of a pipeline.
+std::optional<Assignment> tokenCommandOperand(const icu::UnicodeString& line) {
+    const auto words = lineWords(line);
+    for (size_t w = 0; w < words.size(); ++w)
+        for (const auto& command : kTokenTakingCommands) {
+            size_t k = 0;
+            while (k < command.size() && command[k] && w + k < words.size() &&
+                   equalsIgnoringCase(line, words[w + k].first, words[w + k].second, command[k]))
+                ++k;
+            if (k < command.size() && command[k]) continue;
+            for (size_t o = w + k; o < words.size(); ++o) {
+                const auto [start, end] = words[o];
+                const UChar first = line.charAt(start);
+                if (u_strchr(u"|;&<>", first)) return std::nullopt;
+                if (first == u'-') continue;
+                if (line.indexOf(u'=', start) >= 0 && line.indexOf(u'=', start) < end) return std::nullopt;
+                // No name; its empty range at the command's end.
+                const int32_t commandEnd = words[w + k - 1].second;
+                Assignment a{commandEnd, commandEnd, start, end};
+                a.passwordByPlace = true;
+                return a;
+            }
+            return std::nullopt;
+        }
+    return std::nullopt;
 }
 
 // PowerShell's environment drive: a variable named by its item's path and
@@ -2372,6 +2417,8 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
     }
     for (const Assignment& keyword : keywordPairs(line)) out.push_back(keyword);
     for (const Assignment& argument : setterArguments(line)) out.push_back(argument);
+    // Ahead of the pairs that read the same operand under the command's word.
+    if (const auto token = tokenCommandOperand(line)) out.insert(out.begin(), *token);
     for (const Assignment& item : httpieItems(line)) out.push_back(item);
     if (const auto define = preprocessorDefine(line)) out.push_back(*define);
     // A line that starts with an assignment is no table's row ("AWS | SECRET_KEY=…").
