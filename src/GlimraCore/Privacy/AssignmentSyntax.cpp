@@ -1162,6 +1162,37 @@ std::vector<Assignment> setterArguments(const icu::UnicodeString& line) {
     return out;
 }
 
+// The pairs of a cookie header ("Cookie: a=1; session=…", "< Set-Cookie:
+// session=…; Path=/"), each value up to its ";": a cookie's value holds no
+// white space, so a gap in it is recognition's.
+std::vector<Assignment> cookiePairs(const icu::UnicodeString& line) {
+    static const auto header = compileBuiltInPattern(R"((?i)(?<![A-Za-z0-9-])(?:set-)?cookie:\s*)");
+    std::vector<Assignment> out;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(header->matcher(line, status));
+    if (U_FAILURE(status) || !matcher->find(status) || U_FAILURE(status)) return out;
+    const int32_t n = line.length();
+    int32_t i = matcher->end(status);
+    while (i < n) {
+        while (i < n && (isSpace(line.charAt(i)) || line.charAt(i) == u';')) ++i;
+        int32_t nameEnd = i;
+        while (nameEnd < n && isNameCharacter(line.charAt(nameEnd))) ++nameEnd;
+        int32_t end = line.indexOf(u';', nameEnd);
+        if (end < 0) end = n;
+        if (nameEnd > i && nameEnd < end && line.charAt(nameEnd) == u'=') {
+            int32_t valueEnd = end;
+            while (valueEnd > nameEnd + 1 && isSpace(line.charAt(valueEnd - 1))) --valueEnd;
+            // An empty value (a cookie cleared) is kept too: the header's
+            // pairs are no value of the header's own.
+            Assignment a{i, nameEnd, nameEnd + 1, valueEnd};
+            a.gapsAreRecognitions = true;
+            out.push_back(a);
+        }
+        i = end;
+    }
+    return out;
+}
+
 // Commands that take a token or key as their first operand, their words
 // apart by a space: a tunnel's or a scanner's login (`ngrok config
 // add-authtoken TOKEN`, `ngrok authtoken TOKEN`, `snyk auth TOKEN`), a
@@ -1178,8 +1209,9 @@ constexpr std::array<std::array<const char16_t*, 3>, 6> kTokenTakingCommands{{
 
 // The operand such a command takes its token as, by its place: the first
 // word after the command that is no option ("-no-print") and no pair
-// ("method=userpass" names a way to log in, not a token), up to the end of
-// its step of a pipeline.
+// ("method=userpass" names a way to log in, not a token), in its step of a
+// pipeline. The words after it up to the next option are gaps recognition
+// put in it ("Bto2sh2nBL3 JEwgG…"): these commands take one operand.
 std::optional<Assignment> tokenCommandOperand(const icu::UnicodeString& line) {
     const auto words = lineWords(line);
     for (size_t w = 0; w < words.size(); ++w)
@@ -1195,9 +1227,13 @@ std::optional<Assignment> tokenCommandOperand(const icu::UnicodeString& line) {
                 if (u_strchr(u"|;&<>", first)) return std::nullopt;
                 if (first == u'-') continue;
                 if (line.indexOf(u'=', start) >= 0 && line.indexOf(u'=', start) < end) return std::nullopt;
+                int32_t valueEnd = end;
+                for (size_t rest = o + 1; rest < words.size() && !u_strchr(u"-|;&<>#", line.charAt(words[rest].first));
+                     ++rest)
+                    valueEnd = words[rest].second;
                 // No name; its empty range at the command's end.
                 const int32_t commandEnd = words[w + k - 1].second;
-                Assignment a{commandEnd, commandEnd, start, end};
+                Assignment a{commandEnd, commandEnd, start, valueEnd};
                 a.passwordByPlace = true;
                 return a;
             }
@@ -2417,6 +2453,7 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
     }
     for (const Assignment& keyword : keywordPairs(line)) out.push_back(keyword);
     for (const Assignment& argument : setterArguments(line)) out.push_back(argument);
+    for (const Assignment& cookie : cookiePairs(line)) out.push_back(cookie);
     // Ahead of the pairs that read the same operand under the command's word.
     if (const auto token = tokenCommandOperand(line)) out.insert(out.begin(), *token);
     for (const Assignment& item : httpieItems(line)) out.push_back(item);

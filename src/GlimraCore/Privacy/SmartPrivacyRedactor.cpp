@@ -416,8 +416,11 @@ std::vector<AcceptedPart> assignedSecretsWithin(const icu::UnicodeString& line) 
             glimra::privacy::valueClass(value) == glimra::privacy::ValueClass::prose)
             part = trimmedRange(value);
         if (!part) continue;
+        // A value of one token is covered whole, across the gaps recognition put in it.
+        std::pair<int32_t, int32_t> range = *part;
+        if (assignment.gapsAreRecognitions) range = {0, value.length()};
         const bool byShape = glimra::privacy::valueClass(value) == glimra::privacy::ValueClass::random;
-        parts.push_back({assignment.valueStart + part->first, assignment.valueStart + part->second,
+        parts.push_back({assignment.valueStart + range.first, assignment.valueStart + range.second,
                          byShape ? SensitiveDataCategory::apiKeyToken : SensitiveDataCategory::secretAssignment});
     }
     // A password hash after its user, in a syntax of its own (htpasswd, /etc/shadow).

@@ -1073,6 +1073,8 @@ TEST(SmartPrivacyDetection, CoversTheTokenALoginCommandTakesByItsPlace) {
         {"$ snyk auth ", "3f9c2e71-0b4d-4a8e-9c5f-1d2e3a4b5c6d", ""},
         {"$ vault login -no-print ", "hvs.CAESIJ3kR9xVq2mZ7tYw1pLc5nB8", ""},
         {"$ sudo cloudflared service install ", "eyJhIjoiNWE3ZjQyYzEiLCJ0IjoiOWIzZCJ9", ""},
+        // A gap recognition put in the token.
+        {"$ ngrok config add-authtoken ", "Bto2sh2nBL3 JEwgGSpPMESfWk8N_jFYUjFpPi2XyCbyN72m70", " --log stdout"},
     };
     for (const auto& c : cases) expectCoversExactly(c);
     // A reference, a login's method, another subcommand, a redirection.
@@ -1080,6 +1082,19 @@ TEST(SmartPrivacyDetection, CoversTheTokenALoginCommandTakesByItsPlace) {
          {"$ ngrok config add-authtoken $NGROK_AUTHTOKEN", "$ vault login -method=userpass username=ana",
           "$ ngrok config check", "$ ngrok http 8080", "$ snyk auth < token.txt", "$ vault login",
           "$ cloudflared service uninstall"})
+        EXPECT_TRUE(scan({line(harmless)}).empty()) << harmless;
+}
+
+// A cookie's value runs to its ";": a gap in it is recognition's.
+TEST(SmartPrivacyDetection, CoversASessionCookiesWholeValueAndLeavesOtherCookies) {
+    const ExactCase cases[] = {
+        {"< Set-Cookie: session=", "a-XQ6wQ6 xXwZWIE3tS-YxV4575kt4NtIxX8o0zSm9", "; Path=/; HttpOnly; Secure"},
+        {"> Cookie: theme=dark; sessionid=", "Xk4fT9qLm2Wz 7RbN5vHc8JpD", "; lang=en"},
+    };
+    for (const auto& c : cases) expectCoversExactly(c);
+    for (const char* harmless :
+         {"< Set-Cookie: theme=light; Path=/", "< Set-Cookie: lang=en-US; Max-Age=31536000; Path=/; SameSite=Lax",
+          "> Cookie: theme=dark; tz=Europe/Berlin", "< Set-Cookie: session=; Expires=Thu, 01 Jan 1970 00:00:00 GMT"})
         EXPECT_TRUE(scan({line(harmless)}).empty()) << harmless;
 }
 
