@@ -1866,8 +1866,7 @@ TEST(SmartPrivacyDetection, JudgesAValueCutAfterACutNameWhole) {
         {{prompt + "ELASTIC_SES", "SION_FOR_THE_BULK_INDEXER_WORKERS=" + hex.substr(0, 6), hex.substr(6), "$ ls"},
          {1, 2}},
         {{prompt + "SMTP_PASSWO", "RD=tiger.river.58", "$ ls"}, {1}},
-        {{prompt + "ELASTIC_SES", "SION_OF_THE_BULK_INDEXER_WORKER_ID=" + hex.substr(0, 5), hex.substr(5), "$ ls"},
-         {}},
+        {{prompt + "ELASTIC_SES", "SION_OF_THE_BULK_INDEXER_WORKER_ID=" + hex.substr(0, 5), hex.substr(5), "$ ls"}, {}},
         {{prompt + "ELASTIC_VER", "SION=" + hex, "$ ls"}, {}},
     };
     for (const auto& c : cases) {
@@ -1886,8 +1885,8 @@ TEST(SmartPrivacyDetection, CoversTheRestOfAWrappedPasswordHash) {
         std::vector<int> coveredRows;
     };
     const Case cases[] = {
-        {{"ana:$y$j9T$uWZanhMHeQHUhNxA4qxQRr$ccWH3eFPJur09Pm.O4pSDciO8dXs0dXI", "XsnzcnA60J6:19364:0:99999:7:::",
-          "www-data:*:18763:0:99999:7:::"},
+        {{"ana:$y$j9T$uWZanhMHeQHUhNxA4qxQRr$ccWH3eFPJur09Pm.O4pSDciO8dXs0dXI",
+          "XsnzcnA60J6:19364:0:99999:7:::", "www-data:*:18763:0:99999:7:::"},
          {0, 1}},
         {{"deploy:$6$Jq8wZ2kT$3nV0pQ7rX5sL9mB1cF4hD8gK2jW6yT0uE3iO7aS1dZ5xC9w",
           "vN4bM8qR2tY6/uI0oP.:19610:0:99999:7:::", "ana:!:19364:0:99999:7:::"},
