@@ -1,6 +1,7 @@
 #include "GlimraCore/Privacy/AssignmentSyntax.hpp"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include <unicode/regex.h>
@@ -1161,6 +1162,86 @@ std::vector<Assignment> setterArguments(const icu::UnicodeString& line) {
     return out;
 }
 
+// The pairs of a cookie header ("Cookie: a=1; session=…", "< Set-Cookie:
+// session=…; Path=/"), each value up to its ";": a cookie's value holds no
+// white space, so a gap in it is recognition's.
+std::vector<Assignment> cookiePairs(const icu::UnicodeString& line) {
+    static const auto header = compileBuiltInPattern(R"((?i)(?<![A-Za-z0-9-])(?:set-)?cookie:\s*)");
+    std::vector<Assignment> out;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(header->matcher(line, status));
+    if (U_FAILURE(status) || !matcher->find(status) || U_FAILURE(status)) return out;
+    const int32_t n = line.length();
+    int32_t i = matcher->end(status);
+    while (i < n) {
+        while (i < n && (isSpace(line.charAt(i)) || line.charAt(i) == u';')) ++i;
+        int32_t nameEnd = i;
+        while (nameEnd < n && isNameCharacter(line.charAt(nameEnd))) ++nameEnd;
+        int32_t end = line.indexOf(u';', nameEnd);
+        if (end < 0) end = n;
+        if (nameEnd > i && nameEnd < end && line.charAt(nameEnd) == u'=') {
+            int32_t valueEnd = end;
+            while (valueEnd > nameEnd + 1 && isSpace(line.charAt(valueEnd - 1))) --valueEnd;
+            // An empty value (a cookie cleared) is kept too: the header's
+            // pairs are no value of the header's own.
+            Assignment a{i, nameEnd, nameEnd + 1, valueEnd};
+            a.gapsAreRecognitions = true;
+            out.push_back(a);
+        }
+        i = end;
+    }
+    return out;
+}
+
+// Commands that take a token or key as their first operand, their words
+// apart by a space: a tunnel's or a scanner's login (`ngrok config
+// add-authtoken TOKEN`, `ngrok authtoken TOKEN`, `snyk auth TOKEN`), a
+// vault's (`vault login TOKEN`), a connector's install (`cloudflared
+// service install TOKEN`).
+constexpr std::array<std::array<const char16_t*, 3>, 6> kTokenTakingCommands{{
+    {u"ngrok", u"config", u"add-authtoken"},
+    {u"ngrok", u"config", u"add-api-key"},
+    {u"ngrok", u"authtoken", nullptr},
+    {u"snyk", u"auth", nullptr},
+    {u"vault", u"login", nullptr},
+    {u"cloudflared", u"service", u"install"},
+}};
+
+// The operand such a command takes its token as, by its place: the first
+// word after the command that is no option ("-no-print") and no pair
+// ("method=userpass" names a way to log in, not a token), in its step of a
+// pipeline. The words after it up to the next option are gaps recognition
+// put in it ("Bto2sh2nBL3 JEwgG…"): these commands take one operand.
+std::optional<Assignment> tokenCommandOperand(const icu::UnicodeString& line) {
+    const auto words = lineWords(line);
+    for (size_t w = 0; w < words.size(); ++w)
+        for (const auto& command : kTokenTakingCommands) {
+            size_t k = 0;
+            while (k < command.size() && command[k] && w + k < words.size() &&
+                   equalsIgnoringCase(line, words[w + k].first, words[w + k].second, command[k]))
+                ++k;
+            if (k < command.size() && command[k]) continue;
+            for (size_t o = w + k; o < words.size(); ++o) {
+                const auto [start, end] = words[o];
+                const UChar first = line.charAt(start);
+                if (u_strchr(u"|;&<>", first)) return std::nullopt;
+                if (first == u'-') continue;
+                if (line.indexOf(u'=', start) >= 0 && line.indexOf(u'=', start) < end) return std::nullopt;
+                int32_t valueEnd = end;
+                for (size_t rest = o + 1; rest < words.size() && !u_strchr(u"-|;&<>#", line.charAt(words[rest].first));
+                     ++rest)
+                    valueEnd = words[rest].second;
+                // No name; its empty range at the command's end.
+                const int32_t commandEnd = words[w + k - 1].second;
+                Assignment a{commandEnd, commandEnd, start, valueEnd};
+                a.passwordByPlace = true;
+                return a;
+            }
+            return std::nullopt;
+        }
+    return std::nullopt;
+}
+
 // PowerShell's environment drive: a variable named by its item's path and
 // set to the next argument, or to the one after "-Value" ("Set-Item
 // Env:JiraToken \"…\"", "New-Item -Path Env:\JiraToken -Value …"). Other
@@ -1313,10 +1394,9 @@ std::optional<Assignment> htpasswdPassword(const icu::UnicodeString& line) {
 // `mosquitto_passwd -b FILE USER PASSWORD`, `openssl passwd -6 -salt S
 // PASSWORD`, unixODBC's `isql DSN USER PASSWORD`, `db2 connect to DB user
 // USER using PASSWORD`, `composer config http-basic.HOST USER PASSWORD` (and
-// a host's token after `bearer.HOST`), a tunnel's token (`ngrok config
-// add-authtoken TOKEN`, `ngrok authtoken TOKEN`) and a one-time password's
-// key (`oathtool --totp -b KEY`; "@FILE" names where it is kept). A subcommand may follow the
-// command's own options ("rabbitmqctl -n rabbit@mq add_user …"); options
+// a host's token after `bearer.HOST`) and a one-time password's key
+// (`oathtool --totp -b KEY`; "@FILE" names where it is kept). A subcommand
+// may follow the command's own options ("rabbitmqctl -n rabbit@mq add_user …"); options
 // that take a word of their own are listed with the command.
 struct OperandPassword {
     const char16_t* command;
@@ -1342,8 +1422,6 @@ constexpr OperandPassword kOperandPasswords[] = {
     {u"composer", u"config", 1, u"", false, nullptr, u"bearer."},
     {u"composer", u"config", 1, u"", false, nullptr, u"gitlab-token."},
     {u"composer", u"config", 1, u"", false, nullptr, u"github-oauth."},
-    {u"ngrok", u"config", 1, u",--config,", false, u"add-authtoken"},
-    {u"ngrok", u"authtoken", 0, u",--config,"},
     {u"oathtool", nullptr, 0, u",-d,--digits,-w,--window,-s,--time-step-size,-S,--start-time,-N,--now,"},
 };
 
@@ -2383,6 +2461,9 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
     }
     for (const Assignment& keyword : keywordPairs(line)) out.push_back(keyword);
     for (const Assignment& argument : setterArguments(line)) out.push_back(argument);
+    for (const Assignment& cookie : cookiePairs(line)) out.push_back(cookie);
+    // Ahead of the pairs that read the same operand under the command's word.
+    if (const auto token = tokenCommandOperand(line)) out.insert(out.begin(), *token);
     for (const Assignment& item : httpieItems(line)) out.push_back(item);
     if (const auto define = preprocessorDefine(line)) out.push_back(*define);
     // A line that starts with an assignment is no table's row ("AWS | SECRET_KEY=…").

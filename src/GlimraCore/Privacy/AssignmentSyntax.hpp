@@ -52,6 +52,9 @@ struct Assignment {
     // A request's header item (HTTPie's `Name:value`): what it carries
     // is the credential itself when its name says it authenticates.
     bool requestHeader = false;
+    // A value that holds no white space of its own (a cookie's): a gap in
+    // it is one recognition put there, and the value is one token.
+    bool gapsAreRecognitions = false;
 };
 
 // The assignment a line starts with, as recognition reads it: a name may hold

@@ -206,17 +206,25 @@ constexpr const char* kSecretStoreCommandExpression =
     R"(|(?<![A-Za-z0-9])gopass[\s_]+(?:show|cat)(?![A-Za-z0-9])(?!.*[\s_](?:-c|--clip)(?![A-Za-z0-9\-])))"
     R"(|(?<![A-Za-z0-9])systemd-creds[\s_]+(?:cat|decrypt)(?![A-Za-z0-9]))"
     R"(|(?<![A-Za-z0-9])heroku[\s_]+auth:token(?![A-Za-z0-9]))"
-    // A framework's new key printed rather than written to its file.
-    R"(|(?<![A-Za-z0-9])artisan[\s_]+key:generate(?=.*--show)(?![A-Za-z0-9]))"
     // An SMTP server's prompt for the password in base64 ("Password:", "password:").
     R"(|^\s*334[\s_]+(?:UGFzc3dvcmQ6|cGFzc3dvcmQ6)\s*$)";
 // Those of them that print one value alone on one row.
 constexpr const char* kOneRowStoreCommandExpression =
-    R"((?<![A-Za-z0-9])(?:secret-tool[\s_]+lookup|bw[\s_]+get|systemd-creds[\s_]+(?:cat|decrypt)|heroku[\s_]+auth:token|artisan[\s_]+key:generate|334[\s_]+(?:UGFzc3dvcmQ6|cGFzc3dvcmQ6))"
+    R"((?<![A-Za-z0-9])(?:secret-tool[\s_]+lookup|bw[\s_]+get|systemd-creds[\s_]+(?:cat|decrypt)|heroku[\s_]+auth:token|334[\s_]+(?:UGFzc3dvcmQ6|cGFzc3dvcmQ6))"
     R"(|gopass[\s_]+(?:show|cat)(?=.*[\s_](?:-o|--password)(?![A-Za-z0-9\-])))(?![A-Za-z0-9]))";
 // A command that prints a file of one-time password secrets whole.
 constexpr const char* kSecretFileCommandExpression =
     R"((?<![A-Za-z0-9])(?:cat|head|tail|less|more|bat)[\s_][^|;&]*\.google_authenticator(?![A-Za-z0-9_]))";
+// Commands that make a new secret, or hand out a CLI's own token, and print
+// it alone on one row: a framework's key or secret (`artisan
+// key:generate --show`, `rails secret`, `mix phx.gen.secret`), a login's
+// token (`gh auth token`, `gcloud auth print-access-token`, `fly auth
+// token`). Piped into another command, or asked for help, they print no secret.
+constexpr const char* kSecretPrinterExpression =
+    R"((?<![A-Za-z0-9])(?:(?:php[\s_]+)?artisan[\s_]+key:generate(?=[^|]*[\s_]--show(?![A-Za-z0-9\-])))"
+    R"(|(?:bin/)?(?:rails|rake)[\s_]+secret|mix[\s_]+phx\.gen\.secret|gh[\s_]+auth[\s_]+token)"
+    R"(|gcloud[\s_]+auth[\s_]+print-(?:access|identity)-token|fly(?:ctl)?[\s_]+auth[\s_]+token))"
+    R"((?![A-Za-z0-9:\-])(?![^|]*\|)(?![^|]*[\s_](?:--help|-h)(?![A-Za-z0-9\-])))";
 // Fields of a secret store's item that say whom or where it is for: the
 // value printed under them is no secret.
 constexpr auto kAccountFields = std::to_array<std::string_view>(
@@ -677,6 +685,14 @@ std::optional<PrintedValue> printedValueOf(const icu::UnicodeString& commandLine
     if (U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status)) {
         PrintedValue printed{NameKind::password, static_cast<int32_t>(matcher->start(status))};
         printed.secretFile = true;
+        return printed;
+    }
+    status = U_ZERO_ERROR;
+    static const auto printer = compileBuiltInPattern(kSecretPrinterExpression);
+    matcher.reset(printer->matcher(commandLine, status));
+    if (U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status)) {
+        PrintedValue printed{NameKind::password, matcher->start(status)};
+        printed.oneRow = true;
         return printed;
     }
     status = U_ZERO_ERROR;

@@ -231,12 +231,14 @@ constexpr const char* kShellPromptExpression =
 // method's string ".password(\""), or a
 // call of a name and a string ("os.Setenv(\"NAME\", \""), or a key in
 // brackets and a string after it, its "=" lost in reading ("['key'] '"), or
-// a preprocessor's "#define NAME value".
+// a preprocessor's "#define NAME value", or a command that takes a token
+// by its place ("ngrok authtoken …", "vault login …").
 constexpr const char* kAssignmentLineExpression =
     R"(^(?:.*[=:\-\x{2013}\x{2014}>|]|.*(?i:pass(?:w(?:or)?d|phrase)?|psk|authtok(?:en)?)\s|\s*ENV\s)"
     R"(|\s*[A-Za-z_]{3,20}\s+(?:-[A-Za-z]+\s+)*[A-Za-z0-9]+_[A-Za-z0-9_]*\s|\s*[a-z][A-Za-z0-9_.\-]*\s+\S+\s*$)"
     R"(|.*\b(?:IDENTIFIED|PASSWORD)[\s_]|.*\b(?i:net\s+user|add_user|authenticate_user|auth\s+plain|authenticate\s+plain)\s|.*\b(?i:set|setenv|setx|config)\s+\S+\s+\S|.*\b(?i:env):\S+\s+\S|.*\b(?:set|with)[A-Z_]\w*\s*\(|.*\.[A-Za-z]\w*\s*\(\s*["'])"
-    R"(|.*\(\s*["'][A-Za-z0-9_.\-]+["']\s*,\s*["']|.*\]\s+["']|\s*#\s*define\s).*$)";
+    R"(|.*\(\s*["'][A-Za-z0-9_.\-]+["']\s*,\s*["']|.*\]\s+["']|\s*#\s*define\s)"
+    R"(|.*\b(?:ngrok|snyk|vault|cloudflared)\s+\S+\s+\S).*$)";
 
 // "jane.doeaexample.com", "kayadexample.org": one word of at least 12
 // characters ending in a domain, not part of a link (after a label's ":"

@@ -420,8 +420,11 @@ std::vector<AcceptedPart> assignedSecretsWithin(const icu::UnicodeString& line) 
             glimra::privacy::valueClass(value) == glimra::privacy::ValueClass::prose)
             part = trimmedRange(value);
         if (!part) continue;
+        // A value of one token is covered whole, across the gaps recognition put in it.
+        std::pair<int32_t, int32_t> range = *part;
+        if (assignment.gapsAreRecognitions) range = {0, value.length()};
         const bool byShape = glimra::privacy::valueClass(value) == glimra::privacy::ValueClass::random;
-        parts.push_back({assignment.valueStart + part->first, assignment.valueStart + part->second,
+        parts.push_back({assignment.valueStart + range.first, assignment.valueStart + range.second,
                          byShape ? SensitiveDataCategory::apiKeyToken : SensitiveDataCategory::secretAssignment});
     }
     // A password hash after its user, in a syntax of its own (htpasswd, /etc/shadow).
@@ -1043,12 +1046,15 @@ std::optional<ValueAfterCutName> valueAfterCutName(const icu::UnicodeString& tex
     return found;
 }
 
+std::optional<std::pair<int32_t, int32_t>> continuedValue(const icu::UnicodeString& text);
+
 // The value after a name the row's end cut, where the next row starts with
 // the name's rest, its "=" or ":" and the value (quoted, or up to a "," or
 // ";"), so that it reads as an assignment of its own: covered when the
-// whole name holds a secret there.
+// whole name holds a secret there. An unquoted value that runs to the row's
+// end and goes on at the start of `after` is judged whole.
 void coverValueAfterCutName(const icu::UnicodeString& text, const icu::UnicodeString& next,
-                            std::vector<Candidate>& accepted) {
+                            std::vector<Candidate>& accepted, const icu::UnicodeString* after = nullptr) {
     auto nameCharacter = [](UChar c) { return (c < 0x80 && u_isalnum(c)) || u_strchr(u"_-.", c) != nullptr; };
     const auto body = trimmedRange(next);
     if (!body) return;
@@ -1071,10 +1077,12 @@ void coverValueAfterCutName(const icu::UnicodeString& text, const icu::UnicodeSt
         while (stop < body->second && !u_strchr(u",; ", next.charAt(stop))) ++stop;
     }
     if (stop <= start) return;
-    const auto secret =
-        glimra::privacy::secretPartOf(glimra::privacy::nameKind(name), next.tempSubStringBetween(start, stop));
-    if (!secret) return;
-    stop = start + secret->second;
+    icu::UnicodeString value = next.tempSubStringBetween(start, stop);
+    if (after && stop == body->second && !isQuoteSign(next.charAt(sign + 1)))
+        if (const auto rest = continuedValue(*after)) value.append(*after, rest->first, rest->second - rest->first);
+    const auto secret = glimra::privacy::secretPartOf(glimra::privacy::nameKind(name), value);
+    if (!secret || secret->first >= stop - start) return;
+    stop = start + std::min(secret->second, stop - start);
     start += secret->first;
     if (overlapsAny(accepted, start, stop)) return;
     accepted.insert(accepted.begin(), Candidate{start, stop, SensitiveDataCategory::secretAssignment,
@@ -1202,6 +1210,23 @@ std::optional<std::pair<int32_t, int32_t>> continuedValue(const icu::UnicodeStri
         ++end;
     end = argumentEnd(text, body->first, end);
     while (end > body->first && u_isUWhiteSpace(text.charAt(end - 1))) --end;
+    return std::pair<int32_t, int32_t>{body->first, end};
+}
+
+// The rest of a password hash's field that the row's end cut (a shadow
+// row's "ana:$y$j9T$…"), where the next row starts: up to the ":" before
+// the row's ageing fields ("XsnzcnA60J6:19364:0:99999:7:::"). Nothing
+// when `row`'s hash field ends before its end, `rowEnd`.
+std::optional<std::pair<int32_t, int32_t>> passwordHashFieldRest(const icu::UnicodeString& row, int32_t rowEnd,
+                                                                 const icu::UnicodeString& next) {
+    const auto field = glimra::privacy::passwordHashFieldIn(row);
+    const auto body = trimmedRange(next);
+    if (!field || field->second < rowEnd || !body) return std::nullopt;
+    int32_t end = body->first;
+    while (end < body->second && next.charAt(end) < 0x80 &&
+           (u_isalnum(next.charAt(end)) || u_strchr(u"./+=$", next.charAt(end))))
+        ++end;
+    if (end == body->first || end >= body->second || next.charAt(end) != u':') return std::nullopt;
     return std::pair<int32_t, int32_t>{body->first, end};
 }
 
@@ -2316,11 +2341,16 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
                 continue;
             }
         auto part = continuedValue(texts[*next]);
+        if (!part && last != accepted[i].end() && last->end >= body->second)
+            part = passwordHashFieldRest(texts[i], body->second, texts[*next]);
         if (!part) {
             // A row that starts with a name's rest, its sign and a quoted
             // value reads as an assignment of its own ("passwo" / "rd=\"…\";"):
             // its value is judged by the whole name.
-            if (coverSecrets) coverValueAfterCutName(texts[i], texts[*next], accepted[*next]);
+            if (coverSecrets) {
+                const auto after = glimra::privacy::wrappedContinuation(placed, *next);
+                coverValueAfterCutName(texts[i], texts[*next], accepted[*next], after ? &texts[*after] : nullptr);
+            }
             continue;
         }
         if (overlapsAny(accepted[*next], part->first, part->second)) continue;

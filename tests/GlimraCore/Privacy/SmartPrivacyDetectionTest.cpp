@@ -1150,6 +1150,38 @@ TEST(SmartPrivacyDetection, CoversAPasswordWrittenIntoACommandThatReadsIt) {
     }
 }
 
+TEST(SmartPrivacyDetection, CoversTheTokenALoginCommandTakesByItsPlace) {
+    const ExactCase cases[] = {
+        {"$ ngrok config add-authtoken ", "Bto2sh2nBL3JEwgG5pPMESfWk8N_jFYUjFpPi2XyCbyN72m7O", ""},
+        {"ana@build-07:~$ ngrok authtoken ", "2bXq9LmR4tVw7yZ1cE3fH6jK8nP0sU5x", " --log stdout"},
+        {"$ snyk auth ", "3f9c2e71-0b4d-4a8e-9c5f-1d2e3a4b5c6d", ""},
+        {"$ vault login -no-print ", "hvs.CAESIJ3kR9xVq2mZ7tYw1pLc5nB8", ""},
+        {"$ sudo cloudflared service install ", "eyJhIjoiNWE3ZjQyYzEiLCJ0IjoiOWIzZCJ9", ""},
+        // A gap recognition put in the token.
+        {"$ ngrok config add-authtoken ", "Bto2sh2nBL3 JEwgGSpPMESfWk8N_jFYUjFpPi2XyCbyN72m70", " --log stdout"},
+    };
+    for (const auto& c : cases) expectCoversExactly(c);
+    // A reference, a login's method, another subcommand, a redirection.
+    for (const char* harmless :
+         {"$ ngrok config add-authtoken $NGROK_AUTHTOKEN", "$ vault login -method=userpass username=ana",
+          "$ ngrok config check", "$ ngrok http 8080", "$ snyk auth < token.txt", "$ vault login",
+          "$ cloudflared service uninstall"})
+        EXPECT_TRUE(scan({line(harmless)}).empty()) << harmless;
+}
+
+// A cookie's value runs to its ";": a gap in it is recognition's.
+TEST(SmartPrivacyDetection, CoversASessionCookiesWholeValueAndLeavesOtherCookies) {
+    const ExactCase cases[] = {
+        {"< Set-Cookie: session=", "a-XQ6wQ6 xXwZWIE3tS-YxV4575kt4NtIxX8o0zSm9", "; Path=/; HttpOnly; Secure"},
+        {"> Cookie: theme=dark; sessionid=", "Xk4fT9qLm2Wz 7RbN5vHc8JpD", "; lang=en"},
+    };
+    for (const auto& c : cases) expectCoversExactly(c);
+    for (const char* harmless :
+         {"< Set-Cookie: theme=light; Path=/", "< Set-Cookie: lang=en-US; Max-Age=31536000; Path=/; SameSite=Lax",
+          "> Cookie: theme=dark; tz=Europe/Berlin", "< Set-Cookie: session=; Expires=Thu, 01 Jan 1970 00:00:00 GMT"})
+        EXPECT_TRUE(scan({line(harmless)}).empty()) << harmless;
+}
+
 // Remote consoles' and VNC's passwords, a preprocessor define's value and
 // an environment list's items, beside the same syntaxes holding nothing.
 TEST(SmartPrivacyDetection, CoversRemoteConsolePasswordsDefinesAndEnvironmentItems) {
@@ -1902,6 +1934,58 @@ TEST(SmartPrivacyDetection, TheRestOfAWrappedOptionNameStartsNoValue) {
     EXPECT_EQ(rowsOfFindings(password), std::vector<int>{1});
 }
 
+// A narrow pane's rows cut a name and then its value: the value is judged
+// whole, by the whole name, on both rows it stands on.
+TEST(SmartPrivacyDetection, JudgesAValueCutAfterACutNameWhole) {
+    constexpr std::size_t kColumns = 40;
+    constexpr int kPageWidth = 6 + 7 * static_cast<int>(kColumns);
+    const std::string prompt = "ana@build-07:~/api22$ export ";
+    const std::string hex = "d3c6b69bfb6c9b910152af5f878ddef0";
+    struct Case {
+        std::vector<std::string> rows; // each but the last two fills its row
+        std::vector<int> coveredRows;
+    };
+    const Case cases[] = {
+        // The value's first part alone, six hex digits, says nothing.
+        {{prompt + "ELASTIC_SES", "SION_FOR_THE_BULK_INDEXER_WORKERS=" + hex.substr(0, 6), hex.substr(6), "$ ls"},
+         {1, 2}},
+        {{prompt + "SMTP_PASSWO", "RD=tiger.river.58", "$ ls"}, {1}},
+        {{prompt + "ELASTIC_SES", "SION_OF_THE_BULK_INDEXER_WORKER_ID=" + hex.substr(0, 5), hex.substr(5), "$ ls"}, {}},
+        {{prompt + "ELASTIC_VER", "SION=" + hex, "$ ls"}, {}},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t i = 0; i + 2 < c.rows.size(); ++i) EXPECT_EQ(c.rows[i].size(), kColumns) << c.rows[i];
+        EXPECT_EQ(rowsOfFindings(c.rows, kPageWidth), c.coveredRows) << c.rows[0] << c.rows[1];
+    }
+}
+
+// A shadow row's hash wrapped: its rest, up to the next ":", starts the row
+// below, the ageing fields after it. Locked fields and those of another row stay.
+TEST(SmartPrivacyDetection, CoversTheRestOfAWrappedPasswordHash) {
+    constexpr std::size_t kColumns = 66;
+    constexpr int kPageWidth = 6 + 7 * static_cast<int>(kColumns);
+    struct Case {
+        std::vector<std::string> rows; // the first fills its row
+        std::vector<int> coveredRows;
+    };
+    const Case cases[] = {
+        {{"ana:$y$j9T$uWZanhMHeQHUhNxA4qxQRr$ccWH3eFPJur09Pm.O4pSDciO8dXs0dXI",
+          "XsnzcnA60J6:19364:0:99999:7:::", "www-data:*:18763:0:99999:7:::"},
+         {0, 1}},
+        {{"deploy:$6$Jq8wZ2kT$3nV0pQ7rX5sL9mB1cF4hD8gK2jW6yT0uE3iO7aS1dZ5xC9w",
+          "vN4bM8qR2tY6/uI0oP.:19610:0:99999:7:::", "ana:!:19364:0:99999:7:::"},
+         {0, 1}},
+        // A row of fields that wrapped, no hash in it.
+        {{"ana:x:1000:1000:Ana Lima,Room 4,,:/home/ana/projects/platform/apis", "/v2:/bin/bash",
+          "www-data:*:18763:0:99999:7:::"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.rows[0].size(), kColumns) << c.rows[0];
+        EXPECT_EQ(rowsOfFindings(c.rows, kPageWidth), c.coveredRows) << c.rows[0];
+    }
+}
+
 // On the row a wrapped line goes on to, a cover holds the value and only
 // the value, not the rest of a name the row's end cut ("=" read as "-");
 // the value is judged by the whole name.
@@ -2485,6 +2569,24 @@ TEST(SmartPrivacyDetection, CoversWhatACommandThatPrintsASecretPrints) {
         {"a credential store's field",
          {"irb(main):002:0> Rails.application.credentials.smtp", "=> \"tulip.harbor.52\"", wide},
          {1}},
+        // A command that makes a new secret, or prints a login's token.
+        {"a framework's key shown",
+         {"$ php artisan key:generate --show", "base64:Tyde24pwjECw7Cs6yI23DPg7EcLvbQxWoN21o/s8kqk=",
+          "$ php artisan config:cache", "   INFO  Configuration cached successfully.", wide},
+         {1}},
+        {"a framework's secret",
+         {"ana@build-07:~/app$ bin/rails secret",
+          "9f2c4e1a7b3d5f60819a2b3c4d5e6f708192a3b4c5d6e7f8091a2b3c4d5e6f7a8b9c0d1e2f3a4b5c6d7e8f90a1b2c3d4e5f6",
+          "ana@build-07:~/app$ ls", wide},
+         {1}},
+        {"a login's token", {"$ gcloud auth print-access-token", "ya29.c.b0Aaekm1KqWuTQ3xZp9YhA7d", wide}, {1}},
+        {"a key set, not shown",
+         {"$ php artisan key:generate", "   INFO  Application key set successfully.", wide},
+         {}},
+        {"a token piped on",
+         {"$ gh auth token | docker login ghcr.io -u ana --password-stdin", "Login Succeeded", wide},
+         {}},
+        {"a command's help", {"$ gh auth token --help", "Print the authentication token gh uses", wide}, {}},
         // Nothing secret printed.
         {"an interpreter's harmless output",
          {"irb(main):006:0> ENV[\"IMAGE_TAG\"]", "=> \"2.18.46\"", "irb(main):007:0> ENV[\"GIT_SHA\"]",
