@@ -60,6 +60,7 @@ struct PlacedWord {
 };
 
 struct Cell {
+    QRect pixels;            // the pixels compared
     std::vector<int> levels; // each pixel's distance from the ground
     long long ink = 0;
     bool low = false;              // its ink stays within a thin sign's height
@@ -88,15 +89,32 @@ bool drawnAlike(const Cell& a, const Cell& b, double share = kSameGlyphShare) {
     return difference <= allowed;
 }
 
-// The cell's levels as shares of its most inked pixel's: one glyph drawn
-// in two colours (a letter in the prompt's green and in the default grey)
-// has one shape.
-std::vector<int> levelsOf(const PageInk& ink, const QRect& cell) {
-    std::vector<int> levels;
-    levels.reserve(static_cast<std::size_t>(cell.width() * cell.height()));
+int levelAt(const PageInk& ink, int x, int y) { return ink.rect().contains(x, y) ? ink.level(x, y) : 0; }
+
+// The level most of a cell's pixels have: 0 on the page's ground, the
+// ground's own in a highlighted row or a selected cell.
+int groundLevel(const PageInk& ink, const QRect& cell) {
+    std::array<int, kFullLevel + 1> counts{};
     for (int y = cell.top(); y <= cell.bottom(); ++y)
         for (int x = cell.left(); x <= cell.right(); ++x)
-            levels.push_back(ink.rect().contains(x, y) ? ink.level(x, y) : 0);
+            if (ink.rect().contains(x, y)) ++counts[std::size_t(ink.level(x, y))];
+    return int(std::max_element(counts.begin(), counts.end()) - counts.begin());
+}
+
+// A cell's ink measured off the ground most of its pixels lie on: a run of
+// cells on a ground of their own the page's grounds left out still shows
+// its glyphs, not blocks of ink alike.
+struct CellInk {
+    const PageInk& ink;
+    int ground = 0;
+    CellInk(const PageInk& page, const QRect& cell) : ink(page), ground(groundLevel(page, cell)) {}
+    int at(int x, int y) const { return std::abs(levelAt(ink, x, y) - ground); }
+};
+
+// `levels` as shares of the most inked one's: one glyph drawn in two
+// colours (a letter in the prompt's green and in the default grey) has one
+// shape.
+std::vector<int> scaledToFullInk(std::vector<int> levels) {
     const int most = levels.empty() ? 0 : *std::max_element(levels.begin(), levels.end());
     if (most > 0)
         for (int& level : levels) {
@@ -106,6 +124,50 @@ std::vector<int> levelsOf(const PageInk& ink, const QRect& cell) {
             if (level >= kNearlyFullLevel) level = kFullLevel;
         }
     return levels;
+}
+
+// The ink of `cell`, scaled to its most inked pixel's.
+std::vector<int> levelsOf(const PageInk& ink, const QRect& cell) {
+    const CellInk drawn(ink, cell);
+    std::vector<int> levels;
+    levels.reserve(static_cast<std::size_t>(cell.width() * cell.height()));
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x) levels.push_back(drawn.at(x, y));
+    return scaledToFullInk(std::move(levels));
+}
+
+// The ink of `cell` as a terminal without a bold face draws its glyph in
+// bold: twice, the second time a pixel to the right, so each pixel takes
+// its left neighbour's ink over its own.
+std::vector<int> overstruckLevelsOf(const PageInk& ink, const QRect& cell) {
+    const CellInk drawn(ink, cell);
+    int full = 1;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left() - 1; x <= cell.right(); ++x) full = std::max(full, drawn.at(x, y));
+    std::vector<int> levels;
+    levels.reserve(static_cast<std::size_t>(cell.width() * cell.height()));
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            const int own = drawn.at(x, y), left = drawn.at(x - 1, y);
+            levels.push_back(own + left - own * left / full);
+        }
+    return scaledToFullInk(std::move(levels));
+}
+
+// Whether every stroke of `cell` is at least two pixels wide, as in a
+// glyph drawn twice a pixel apart: no inked pixel (half the cell's most
+// inked one's level or more) has ground on both its left and its right.
+bool drawnTwiceAcross(const PageInk& ink, const QRect& cell) {
+    const CellInk drawn(ink, cell);
+    int full = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x) full = std::max(full, drawn.at(x, y));
+    if (full == 0) return false;
+    auto inked = [&](int x, int y) { return 2 * drawn.at(x, y) >= full; };
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (inked(x, y) && !inked(x - 1, y) && !inked(x + 1, y)) return false;
+    return true;
 }
 
 // Signs whose glyphs take little ink ("-", "=", a quote), and letters and
@@ -169,16 +231,6 @@ QString alignedToCells(const QString& text, const std::vector<std::optional<char
     return out;
 }
 
-// The level most of a cell's pixels have: 0 on the page's ground, the
-// ground's own in a highlighted row or a selected cell.
-int groundLevel(const PageInk& ink, const QRect& cell) {
-    std::array<int, kFullLevel + 1> counts{};
-    for (int y = cell.top(); y <= cell.bottom(); ++y)
-        for (int x = cell.left(); x <= cell.right(); ++x)
-            if (ink.rect().contains(x, y)) ++counts[std::size_t(ink.level(x, y))];
-    return int(std::max_element(counts.begin(), counts.end()) - counts.begin());
-}
-
 // Whether the glyphs of the page reach into their cells' first pixel
 // column: the emptiest one of the grid, where a neighbour's edge lies if
 // any does. Ink is measured off each cell's own ground: a highlighted
@@ -210,6 +262,60 @@ bool glyphsReachAcrossCells(const TerminalGrid& grid, const PageInk& ink) {
         if (double(columns.front()) > kEmptyEdgeShare * double(total) / width) cellsReaching += inked;
     }
     return 2 * cellsReaching > cellsInked;
+}
+
+// A page's glyphs in a terminal's bold where it has no bold face: each
+// glyph drawn twice, a pixel apart.
+struct OverstruckGlyphs {
+    // For each glyph whose strokes are all doubled, the characters whose
+    // plain glyphs, drawn so, look like it; nothing for the others.
+    std::vector<std::optional<std::u16string>> drawnFrom;
+    // The characters a plain glyph of the page was voted as.
+    std::u16string plain;
+
+    // Whether a glyph in overstruck bold drawn from `drawnFrom` is no
+    // `character`: it is one of those it may be drawn from; with none, no
+    // character the page draws plain (drawn twice, that looks otherwise).
+    bool rulesOut(const std::u16string& drawnFrom, char16_t character) const {
+        if (!drawnFrom.empty()) return drawnFrom.find(character) == std::u16string::npos;
+        return plain.find(character) != std::u16string::npos;
+    }
+};
+
+// The glyphs in overstruck bold named as the plain glyphs they are drawn
+// from, whatever their own cells read as (a recogniser reads such rows
+// worst). Drawn so, small glyphs may merge ("n" and "u", "l" and "I" at
+// 6 px wide): a glyph one character draws takes it as its verdict; one
+// several draw, none.
+OverstruckGlyphs nameOverstruckGlyphs(const PageInk& ink, const std::vector<Glyph>& glyphs,
+                                      std::vector<std::optional<char16_t>>& verdicts) {
+    const std::vector<std::optional<char16_t>> plain = verdicts;
+    OverstruckGlyphs named;
+    named.drawnFrom.resize(glyphs.size());
+    std::vector<std::optional<Cell>> overstruck(glyphs.size());
+    for (std::size_t g = 0; g < glyphs.size(); ++g) {
+        if (!drawnTwiceAcross(ink, glyphs[g].drawn->pixels)) continue;
+        std::u16string& characters = named.drawnFrom[g].emplace();
+        for (std::size_t h = 0; h < glyphs.size(); ++h) {
+            if (h == g || !plain[h] || *plain[h] == kUnknownCharacter ||
+                characters.find(*plain[h]) != std::u16string::npos)
+                continue;
+            if (!overstruck[h]) {
+                Cell drawn;
+                drawn.levels = overstruckLevelsOf(ink, glyphs[h].drawn->pixels);
+                for (const int level : drawn.levels) drawn.ink += level;
+                overstruck[h] = std::move(drawn);
+            }
+            if (drawnAlike(*overstruck[h], *glyphs[g].drawn)) characters.push_back(*plain[h]);
+        }
+        if (characters.size() == 1)
+            verdicts[g] = characters.front();
+        else if (characters.size() > 1)
+            verdicts[g].reset();
+    }
+    for (std::size_t h = 0; h < glyphs.size(); ++h)
+        if (plain[h] && *plain[h] != kUnknownCharacter && !named.drawnFrom[h]) named.plain.push_back(*plain[h]);
+    return named;
 }
 
 } // namespace
@@ -258,9 +364,10 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const PageInk&
                     Cell& at = cells[{run->row, column}];
                     if (at.levels.empty()) {
                         // Inside its first column, and its last where the neighbours' edges reach.
-                        at.levels = levelsOf(ink, QRect(area.left() + column * cellSize.width() + kEdgeColumns,
-                                                        area.top() + run->row * cellSize.height(),
-                                                        cellSize.width() - kEdgeColumns - lastEdge, cellSize.height()));
+                        at.pixels = QRect(area.left() + column * cellSize.width() + kEdgeColumns,
+                                          area.top() + run->row * cellSize.height(),
+                                          cellSize.width() - kEdgeColumns - lastEdge, cellSize.height());
+                        at.levels = levelsOf(ink, at.pixels);
                         for (const int level : at.levels) at.ink += level;
                         at.low = inkHeight(at.levels, cellSize.width() - kEdgeColumns - lastEdge) <=
                                  kThinSignHeightShare * cellSize.height();
@@ -324,10 +431,13 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const PageInk&
             if (*verdicts[g] > kLastAscii && asRead < kMinWitnesses) verdicts[g] = kUnknownCharacter;
         }
     }
+    const OverstruckGlyphs overstruck = nameOverstruckGlyphs(ink, glyphs, verdicts);
     // Whether a cell is drawn otherwise than the character it was read as
-    // where most of that character's cells are: in another style, or another character.
+    // where most of that character's cells are: in another style, or another
+    // character. A glyph in overstruck bold is its plain one drawn twice.
     auto offItsCharacter = [&](const Cell& at) {
-        if (at.reads.empty()) return false;
+        if (at.reads.empty() || (overstruck.drawnFrom[at.glyph] && !overstruck.drawnFrom[at.glyph]->empty()))
+            return false;
         const char16_t read = at.read();
         if (!QChar(read).isLetterOrNumber()) return false;
         const std::size_t own = home.at(read);
@@ -357,8 +467,10 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const PageInk&
         const Cell& at = found->second;
         if (verdicts[at.glyph]) return verdicts[at.glyph];
         if (at.reads.empty()) return std::nullopt;
-        // Small signs change too much with their neighbours' edges to tell.
         const char16_t read = at.read();
+        if (const auto& drawnFrom = overstruck.drawnFrom[at.glyph])
+            return overstruck.rulesOut(*drawnFrom, read) ? std::optional<char16_t>(kUnknownCharacter) : std::nullopt;
+        // Small signs change too much with their neighbours' edges to tell.
         if (!QChar(read).isLetterOrNumber()) return std::nullopt;
         const Glyph& own = glyphs[home.at(read)];
         if (home.at(read) == at.glyph || own.cells.at(read) < kMinWitnesses ||
@@ -410,6 +522,14 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const PageInk&
                                                            : QChar(kUnknownCharacter));
             }
             text = alignedToCells(word.text, known, thin, fallback);
+            // A character put in a cell of overstruck bold that cannot be it is none.
+            for (int i = 0; i < text.size(); ++i) {
+                const auto at = cells.find({word.run.row, word.run.first + i});
+                if (known[std::size_t(i)] || at == cells.end()) continue;
+                if (const auto& drawnFrom = overstruck.drawnFrom[at->second.glyph];
+                    drawnFrom && overstruck.rulesOut(*drawnFrom, text[i].unicode()))
+                    text[i] = QChar(kUnknownCharacter);
+            }
         }
         if (text == word.text) continue;
         // The word as its cells show it, where they are.

@@ -607,4 +607,91 @@ TEST(TerminalGlyphs, AGapBesideABoldGlyphsColourFringeIsASpace) {
     EXPECT_EQ(QString::fromStdString(voted[0].lines[2].words[1].text).size(), 10) << voted[0].lines[2].text;
 }
 
+// A page without antialiasing whose row `boldRow` (of `rows`) is in bold as
+// a terminal without a bold face draws it: each glyph drawn twice, the
+// second time a pixel to the right.
+QImage withOverstruckRow(const std::vector<std::string>& rows, std::size_t boldRow) {
+    QImage page = drawPage(std::vector<std::string>(rows.size()));
+    const QColor text(28, 28, 32);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (const int shift : {0, 1})
+            if (shift == 0 || r == boldRow)
+                terminal_page::drawRows(page, QPoint(kLeft + shift, kTop + int(r) * kCell.height()), {rows[r]}, text,
+                                        false, false);
+    return page;
+}
+
+// `text` with the characters at `at` put for those of `read`, as long as it.
+std::string misreadAt(std::string text, const std::string& read, std::size_t at) {
+    return text.replace(at, read.size(), read);
+}
+
+TEST(TerminalGlyphs, ARowInOverstruckBoldIsReadAsThePlainGlyphsItIsDrawnFrom) {
+    const std::vector<std::string> rows{
+        "$ python manage.py shell -c 'print(settings)'",
+        "MAX_TOKENS=4096 passphrase='8bXEsiPyBETc8G', Config.reload()",
+        "Config(passphrase='8bXEsiPyBETc8G', MAX_TOKENS=4096)",
+        "$ echo QUEUE_DEPTH ok",
+    };
+    const QImage page = withOverstruckRow(rows, 2);
+    struct Case {
+        const char* what;
+        std::string misread, expected;
+    };
+    const std::string bold = rows[2];
+    const Case cases[] = {
+        // Every letter, digit and sign of the row drawn plain elsewhere.
+        {"a character per cell", misreadAt(misreadAt(bold, "Qicsay%ei-=\"Bb", 6), "T0KEN5-4O96", 41), bold},
+        {"characters read too few", "ConfigQicsay%ei-=\"BbXESsiPyBETcBG', MAX_TOKEN5-4O96)", bold},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> misread = rows;
+        misread[2] = c.misread;
+        VeskOCRResult read = readPage(page, misread);
+        if (c.misread.size() != bold.size()) read.lines[2] = lineOf(page, 2, {{c.misread, 0, int(bold.size()) - 1}});
+        const auto grid = TerminalGrid::find(PageInk(page), read);
+        ASSERT_TRUE(grid);
+        ASSERT_EQ(grid->cellSize(), kCell);
+        const auto voted = readByGlyphs(*grid, PageInk(page), {read});
+        EXPECT_EQ(voted[0].lines[2].text, c.expected) << c.what;
+        for (const std::size_t r : {0u, 1u, 3u}) EXPECT_EQ(voted[0].lines[r].text, rows[r]) << c.what;
+    }
+}
+
+TEST(TerminalGlyphs, AGlyphInOverstruckBoldNoPlainGlyphDrawsIsNoneOfThePagesPlainCharacters) {
+    // The row's "{" and "}" are drawn in bold only; the page draws "Q" and "G" plain.
+    const std::vector<std::string> rows{
+        "QUEUE_GROUP=orders",
+        "$ cat deploy.json",
+        "{token_id: 42}",
+    };
+    const QImage page = withOverstruckRow(rows, 2);
+    std::vector<std::string> misread = rows;
+    // The "{" read as "Q", the "}" as "}".
+    misread[2] = "Qtoken_id: 42}";
+    const VeskOCRResult read = readPage(page, misread);
+    const auto grid = TerminalGrid::find(PageInk(page), read);
+    ASSERT_TRUE(grid);
+    const QString voted = QString::fromStdString(readByGlyphs(*grid, PageInk(page), {read})[0].lines[2].text);
+    ASSERT_EQ(voted.size(), int(rows[2].size())) << voted.toStdString();
+    EXPECT_EQ(voted[0], QChar(glimra::privacy::kUnknownCharacter));
+    EXPECT_EQ(voted.back(), u'}');
+}
+
+TEST(TerminalGlyphs, CellsOnAGroundThePagesInkDoesNotKnowAreReadByTheirGlyphs) {
+    // The name of row 4 on a ground of its own the page's ink was not told
+    // of, as a highlighter draws it, misread; its value on the page's ground.
+    const QImage page = withCellGrounds(urxvtRows(), {4}, 0, 14);
+    ASSERT_FALSE(page.isNull());
+    std::vector<std::string> misread = kUrxvtRows;
+    misread[4] = "extra-lndex-ur1 = https://ci:summer-Y6029@pypi.example.com/simple";
+    const VeskOCRResult read = readUrxvt(page, misread);
+    const PageInk ink(page);
+    const auto grid = TerminalGrid::find(ink, read);
+    ASSERT_TRUE(grid);
+    const auto voted = readByGlyphs(*grid, ink, {read});
+    EXPECT_EQ(voted[0].lines[4].text, kUrxvtRows[4]);
+    for (const std::size_t r : {2u, 5u, 6u}) EXPECT_EQ(voted[0].lines[r].text, kUrxvtRows[r]);
+}
+
 } // namespace

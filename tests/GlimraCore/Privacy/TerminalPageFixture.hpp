@@ -22,13 +22,16 @@ namespace terminal_page {
 constexpr QSize kCell(8, 17);
 constexpr int kLeft = 12, kTop = 6;
 
-// Draws `rows` a character per cell from `origin` (the top-left of the first cell).
-inline void drawRows(QImage& image, QPoint origin, const std::vector<std::string>& rows, QColor text,
-                     bool bold = false) {
+// Draws `rows` a character per cell from `origin` (the top-left of the
+// first cell); without antialiasing, in one level of ink as a desktop set to
+// draw fonts so does.
+inline void drawRows(QImage& image, QPoint origin, const std::vector<std::string>& rows, QColor text, bool bold = false,
+                     bool antialiased = true) {
     QPainter painter(&image);
     QFont font("DejaVu Sans Mono");
     font.setPixelSize(14);
     font.setBold(bold);
+    if (!antialiased) font.setStyleStrategy(QFont::NoAntialias);
     painter.setFont(font);
     painter.setPen(text);
     const int ascent = QFontMetrics(font).ascent();
