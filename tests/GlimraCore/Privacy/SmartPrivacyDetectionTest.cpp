@@ -2470,6 +2470,12 @@ TEST(SmartPrivacyDetection, ReadsAnAtSignMisreadAsALetterOnlyWhereAnAddressIsMea
         {"Open ", "stra\u00dfe.example.com", std::nullopt},
         // A letter the ink could not name inside a host: one letter after it is no host's name.
         {"{'port': 8443, 'db_host': '", "cdn.acme-co\uFFFDp.example.com", std::nullopt},
+        // A host's name under a key that names a host, a letter of it unread;
+        // the account under the key beside it is an address.
+        {"host ", "smtp.ops.e\uFFFDample.org", std::nullopt},
+        {"SMTP_HOST=", "mail.corp\uFFFDexample.net", std::nullopt},
+        {"$ swaks --server ", "relay.e\uFFFDample.com --port 587", std::nullopt},
+        {"SMTP_USER=", "ana.silva\uFFFDexample.org", C::email},
         {"Send mail to ", "alice@example.com", C::email},
     };
     for (const auto& c : cases) expectSpans(c);
