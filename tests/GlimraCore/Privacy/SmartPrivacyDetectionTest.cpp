@@ -1368,6 +1368,21 @@ TEST(SmartPrivacyDetection, CoversAKeyBlockRowFromTheBlocksLeftEdge) {
     for (const auto& f : findings) EXPECT_LE(f.normalizedTopLeftRect.minX(), 0.1) << rowsCovered({f})[0];
 }
 
+TEST(SmartPrivacyDetection, CoversTheHexRowsOfAnOpenVpnStaticKey) {
+    // A shared secret in hex rows; the armour as a small font's vote reads it
+    // ("O" unnamed, a stray letter before BEGIN), its END line lost.
+    const std::vector<std::string> rows{"1f5cf21e4047d32f8cabc3380368f947", "436a5f50dfd241c9588c7a2ff6186729",
+                                        "d5c22e5319a579fbc38e0b3bfebf6880"};
+    for (const std::string begin : {"-----BEGIN OpenVPN Static key V1-----", "mBEGIN \uFFFDpenVPN Static key V1-----",
+                                    "-----BEGIN OpenVPN St\uFFFDtic key V1-----"}) {
+        const auto findings =
+            scan(linesOnRows({"<tls-auth>", begin, rows[0], rows[1], rows[2], "", "</tls-auth>", "verb 3"}));
+        EXPECT_EQ(rowsCovered(findings), (std::vector<double>{0.7, 0.6, 0.5})) << begin;
+    }
+    // The same rows under a public block's armour stay.
+    EXPECT_TRUE(scan(linesOnRows({"-----BEGIN OPENSSH PUBLIC KEY-----", rows[0], rows[1], rows[2]})).empty());
+}
+
 TEST(SmartPrivacyDetection, CoversANumberedKeyBlockFromItsMaterialNotItsLineNumbers) {
     // `less -N`: the recogniser kept some rows' numbers and dropped the
     // others'. The numbers end at 0.12, the key material starts at 0.13.
