@@ -132,6 +132,8 @@ struct PasswordOption {
     bool namesSource = false;
     // Written after a "/" instead of a dash, as Windows tools take it ("/p:pw").
     bool slash = false;
+    // A value every install ships with that gives nothing away.
+    const char16_t* keptDefault = nullptr;
 };
 // The net-snmp tools that take SNMPv3's passphrases.
 constexpr std::string_view kSnmpCommands =
@@ -160,6 +162,9 @@ constexpr PasswordOption kPasswordOptions[] = {
     // SNMPv3's authentication and privacy passphrases; "-a"/"-x" name their protocols.
     {"A", kSnmpCommands},
     {"X", kSnmpCommands},
+    // SNMPv1/v2c's community, a password sent in the clear; "public" is the
+    // read-only one every agent answers by default.
+    {"c", kSnmpCommands, 0, false, false, u"public"},
     // Samba's tools and `net ads join` take "DOMAIN\\user%password".
     {"user", "smbclient,rpcclient,smbget,smbcacls,smbtree,net", u'%'},
     {"U", "smbclient,rpcclient,smbget,smbcacls,smbtree,net", u'%'},
@@ -426,6 +431,14 @@ bool readsAsSign(UChar c, UChar sign) { return c == sign || (sign == u'=' && isD
 // Where the password starts in such an option's value that joins a user
 // and the password, or a key and its value; -1 when it holds no password.
 int32_t passwordStartIn(const icu::UnicodeString& line, const Assignment& assignment, const PasswordOption& p) {
+    if (p.keptDefault) {
+        icu::UnicodeString value = line.tempSubStringBetween(assignment.valueStart, assignment.valueEnd);
+        value.trim();
+        if (value.length() >= 2 && u_strchr(u"'\"", value.charAt(0)) &&
+            value.charAt(value.length() - 1) == value.charAt(0))
+            value = icu::UnicodeString(value, 1, value.length() - 2);
+        if (value == icu::UnicodeString(p.keptDefault)) return -1;
+    }
     if (p.namesSource) {
         const icu::UnicodeString value = line.tempSubStringBetween(assignment.valueStart, assignment.valueEnd);
         for (const char16_t* kept : kPasswordSources)

@@ -124,6 +124,11 @@ constexpr const char16_t* kFileEndings[] = {u"md",   u"txt", u"json", u"yml", u"
                                             u"ts",   u"py",  u"sh",   u"rs",  u"go",   u"cpp",  u"hpp",  u"java",
                                             u"kt",   u"so",  u"dll",  u"exe", u"lock", u"sql",  u"db",   u"mp4"};
 
+// Names whose value is a host's name, never an address: the last word of
+// the key before it ("host", "SMTP_HOST=", "--server", "mailhub=").
+constexpr const char16_t* kHostKeys[] = {u"host",      u"hostname", u"server",   u"servername", u"relay",
+                                         u"smarthost", u"mailhub",  u"mailhost", u"domain",     u"fqdn"};
+
 // The first name of a host after an "@" read as another character.
 constexpr int32_t kMinHostNameCharacters = 2;
 constexpr const char* kLocalPartExpression = R"([A-Za-z0-9][A-Za-z0-9._%+\-]*[A-Za-z0-9])";
@@ -180,6 +185,25 @@ bool hasMailHint(const icu::UnicodeString& text, int32_t start, int32_t end) {
     return false;
 }
 
+// Whether the word at `start` is the value of a key that names a host
+// ("host smtp.ops.e\uFFFDample.org", "SMTP_HOST=…", "--server …").
+bool followsHostKey(const icu::UnicodeString& text, int32_t start) {
+    int32_t end = start;
+    while (end > 0 && u_strchr(u" \t=:\"'", text.charAt(end - 1))) --end;
+    if (end == start) return false;
+    int32_t from = end;
+    while (from > 0 && ((text.charAt(from - 1) < 0x80 && u_isalnum(text.charAt(from - 1))) ||
+                        u_strchr(u"_-.", text.charAt(from - 1))))
+        --from;
+    icu::UnicodeString key(text, from, end - from);
+    key.toLower();
+    const int32_t part = std::max({key.lastIndexOf(u'_'), key.lastIndexOf(u'-'), key.lastIndexOf(u'.')}) + 1;
+    const icu::UnicodeString last(key, part);
+    for (const char16_t* host : kHostKeys)
+        if (last == icu::UnicodeString(host)) return true;
+    return false;
+}
+
 // Where in the word `text[start, end)` an "@" read as another sign or letter
 // stood, if the word is an address but for that one character.
 std::optional<int32_t> atSignStandIn(const icu::UnicodeString& text, int32_t start, int32_t end) {
@@ -193,6 +217,8 @@ std::optional<int32_t> atSignStandIn(const icu::UnicodeString& text, int32_t sta
     if (after < text.length() && (text.charAt(after) == u'=' || text.charAt(after) == u':') &&
         (after + 1 == text.length() || text.charAt(after + 1) != u'/'))
         return std::nullopt;
+    // A host's name, one of whose letters went unread.
+    if (followsHostKey(text, start)) return std::nullopt;
     // Trailing full stops belong to the sentence.
     while (end > start && text.charAt(end - 1) == u'.') --end;
     const icu::UnicodeString word(text, start, end - start);

@@ -254,8 +254,14 @@ constexpr const char* kCutAddressExpression =
     R"((?<![A-Za-z0-9._%+\-@/])[A-Za-z0-9]+(?:[._+][A-Za-z0-9]+)+@[A-Za-z][A-Za-z0-9\-]{2,})"
     R"((?![A-Za-z0-9.\-@:/\x{FFFD}]))";
 
-constexpr const char* kKeyBlockBeginExpression = R"((?i)BEGIN[A-Z _'\x{2019},|`~]*PRIVATE[\s_'\x{2019},|`~]*KEY)";
-constexpr const char* kKeyBlockEndExpression = R"((?i)END[A-Z _'\x{2019},|`~]*PRIVATE[\s_'\x{2019},|`~]*KEY)";
+// OpenVPN's static key (`ta.key`, `<tls-auth>`) is a shared secret in hex rows
+// under armour of its own, its letters perhaps unnamed ("\uFFFDpenVPN").
+constexpr const char* kKeyBlockBeginExpression =
+    R"((?i)BEGIN[A-Z _'\x{2019},|`~]*PRIVATE[\s_'\x{2019},|`~]*KEY)"
+    R"(|BEGIN[\s_]+[O0\x{FFFD}]?[P\x{FFFD}][E\x{FFFD}][N\x{FFFD}][V\x{FFFD}][P\x{FFFD}][N\x{FFFD}][\s_]+[S\x{FFFD}][T\x{FFFD}][A\x{FFFD}][T\x{FFFD}][I\x{FFFD}][C\x{FFFD}][\s_]+KEY)";
+constexpr const char* kKeyBlockEndExpression =
+    R"((?i)END[A-Z _'\x{2019},|`~]*PRIVATE[\s_'\x{2019},|`~]*KEY)"
+    R"(|END[\s_]+[O0\x{FFFD}]?[P\x{FFFD}][E\x{FFFD}][N\x{FFFD}][V\x{FFFD}][P\x{FFFD}][N\x{FFFD}][\s_]+[S\x{FFFD}][T\x{FFFD}][A\x{FFFD}][T\x{FFFD}][I\x{FFFD}][C\x{FFFD}][\s_]+KEY)";
 
 constexpr const char* kKeyBlockEdgeExpression = R"(^\s*-{5}.{3,}-{5}\s*$)";
 constexpr const char* kPublicBlockExpression = R"((?i)CERTIFICATE|PUBLIC\s*KEY)";

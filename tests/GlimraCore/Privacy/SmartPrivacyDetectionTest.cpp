@@ -1484,6 +1484,21 @@ TEST(SmartPrivacyDetection, CoversAKeyBlockRowFromTheBlocksLeftEdge) {
     for (const auto& f : findings) EXPECT_LE(f.normalizedTopLeftRect.minX(), 0.1) << rowsCovered({f})[0];
 }
 
+TEST(SmartPrivacyDetection, CoversTheHexRowsOfAnOpenVpnStaticKey) {
+    // A shared secret in hex rows; the armour as a small font's vote reads it
+    // ("O" unnamed, a stray letter before BEGIN), its END line lost.
+    const std::vector<std::string> rows{"1f5cf21e4047d32f8cabc3380368f947", "436a5f50dfd241c9588c7a2ff6186729",
+                                        "d5c22e5319a579fbc38e0b3bfebf6880"};
+    for (const std::string begin : {"-----BEGIN OpenVPN Static key V1-----", "mBEGIN \uFFFDpenVPN Static key V1-----",
+                                    "-----BEGIN OpenVPN St\uFFFDtic key V1-----"}) {
+        const auto findings =
+            scan(linesOnRows({"<tls-auth>", begin, rows[0], rows[1], rows[2], "", "</tls-auth>", "verb 3"}));
+        EXPECT_EQ(rowsCovered(findings), (std::vector<double>{0.7, 0.6, 0.5})) << begin;
+    }
+    // The same rows under a public block's armour stay.
+    EXPECT_TRUE(scan(linesOnRows({"-----BEGIN OPENSSH PUBLIC KEY-----", rows[0], rows[1], rows[2]})).empty());
+}
+
 TEST(SmartPrivacyDetection, CoversANumberedKeyBlockFromItsMaterialNotItsLineNumbers) {
     // `less -N`: the recogniser kept some rows' numbers and dropped the
     // others'. The numbers end at 0.12, the key material starts at 0.13.
@@ -2662,6 +2677,12 @@ TEST(SmartPrivacyDetection, ReadsAnAtSignMisreadAsALetterOnlyWhereAnAddressIsMea
         {"Open ", "stra\u00dfe.example.com", std::nullopt},
         // A letter the ink could not name inside a host: one letter after it is no host's name.
         {"{'port': 8443, 'db_host': '", "cdn.acme-co\uFFFDp.example.com", std::nullopt},
+        // A host's name under a key that names a host, a letter of it unread;
+        // the account under the key beside it is an address.
+        {"host ", "smtp.ops.e\uFFFDample.org", std::nullopt},
+        {"SMTP_HOST=", "mail.corp\uFFFDexample.net", std::nullopt},
+        {"$ swaks --server ", "relay.e\uFFFDample.com --port 587", std::nullopt},
+        {"SMTP_USER=", "ana.silva\uFFFDexample.org", C::email},
         {"Send mail to ", "alice@example.com", C::email},
     };
     for (const auto& c : cases) expectSpans(c);
@@ -3193,6 +3214,8 @@ TEST(SmartPrivacyDetection, CoversPasswordsThatWindowsAndDirectoryToolsTakeAsOpt
          {pw, "river.lamp.22"}},
         {"$ snmpget -v3 -l authPriv -u monitor -a SHA -A '" + pw + "' -x AES -X 'river.lamp.22' fw01.corp.local",
          {pw, "river.lamp.22"}},
+        {"$ snmpwalk -v2c -c Xk29fLmQp7Rz sw-core-01.internal system", {"Xk29fLmQp7Rz"}},
+        {"$ snmpget -v1 -c '" + pw + "' fw01.corp.local sysUpTime.0", {pw}},
         {"$ rdesktop -u Administrator -p " + pw + " -g 1600x900 rdp01.corp.local", {pw}},
         {"$ ipmitool -I lanplus -H bmc-05.oob.example.com -U ADMIN -P '" + pw + "' chassis power status", {pw}},
         {"$ echo \"" + pw + "\" | vncpasswd -f > ~/.vnc/passwd", {pw}},
@@ -3207,6 +3230,11 @@ TEST(SmartPrivacyDetection, CoversPasswordsThatWindowsAndDirectoryToolsTakeAsOpt
          "'uid=alice,ou=people,dc=example,dc=com'",
          {}},
         {"$ snmpwalk -v3 -l authNoPriv -u monitor -a SHA -x AES sw-core-01.internal", {}},
+        // The read-only community every agent ships with, a variable, another tool's "-c".
+        {"$ snmpwalk -v2c -c public sw-core-01.internal system", {}},
+        {"$ snmpbulkwalk -v2c -c 'public' -Cr10 sw-core-01.internal ifTable", {}},
+        {"$ snmpwalk -v2c -c \"$SNMP_COMMUNITY\" sw-core-01.internal system", {}},
+        {"$ grep -c Unauthorized /var/log/snmpd.log", {}},
         {"$ rdesktop -u Administrator -p - -g 1600x900 rdp01.corp.local", {}},
         {"$ ipmitool -I lanplus -H bmc-05.oob.example.com -U ADMIN -E sel list", {}},
         {"$ ipmitool -I lanplus -H bmc-05.oob.example.com -U ADMIN -f /root/.ipmi_pass sdr", {}},
