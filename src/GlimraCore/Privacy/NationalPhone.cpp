@@ -78,6 +78,11 @@ bool isContactListRow(const icu::UnicodeString& line) {
            (matchesIn(SensitivePatterns::shared().phone, line) || holdsNationalPhone(line));
 }
 
+// After a digit and a ",", the tail of a number with thousands separators ("1,607 479 870").
+bool afterThousandsSeparator(const icu::UnicodeString& line, int32_t start) {
+    return start >= 2 && line.charAt(start - 1) == u',' && u_isdigit(line.charAt(start - 2));
+}
+
 bool afterVcardPhoneLabel(const icu::UnicodeString& line, int32_t start) {
     static const auto label = compileBuiltInPattern(kVcardPhoneLabelExpression);
     return matchesIn(*label, line.tempSubStringBetween(0, start));
@@ -121,8 +126,7 @@ bool isNationalMobileGrouping(const icu::UnicodeString& digits) {
 bool refusesNationalPhone(const icu::UnicodeString& line, int32_t start, int32_t end) {
     if (!isNationalMobileGrouping(line.tempSubStringBetween(start, end))) return true;
     if (inPasswdComment(line, start, end)) return false;
-    // After a digit and a ",", the tail of a number with thousands separators ("1,607 479 870").
-    if (start >= 2 && line.charAt(start - 1) == u',' && u_isdigit(line.charAt(start - 2))) return true;
+    if (afterThousandsSeparator(line, start)) return true;
     if (afterVcardPhoneLabel(line, start)) return false;
     return !(standsAsField(line, start, end) && holdsAnAddressBeside(line, start, end));
 }
@@ -139,6 +143,8 @@ bool holdsNationalPhone(const icu::UnicodeString& line) {
 std::vector<RowPart> nationalPhonesBesideAddresses(const std::vector<icu::UnicodeString>& texts,
                                                    const std::vector<PlacedLine>& placed) {
     std::vector<RowPart> parts;
+    std::vector<bool> contactRows(texts.size());
+    for (std::size_t row = 0; row < texts.size(); ++row) contactRows[row] = isContactListRow(texts[row]);
     for (std::size_t row = 0; row < texts.size(); ++row) {
         const QRectF& box = placed[row].box;
         if (texts[row].isEmpty() || box.height() <= 0) continue;
@@ -146,7 +152,7 @@ std::vector<RowPart> nationalPhonesBesideAddresses(const std::vector<icu::Unicod
         for (std::size_t other = 0; other < texts.size() && !nearAddress; ++other) {
             const QRectF& at = placed[other].box;
             nearAddress = other != row && std::abs(at.top() - box.top()) <= kContactRowsApart * box.height() &&
-                          at.left() < box.right() && box.left() < at.right() && isContactListRow(texts[other]);
+                          at.left() < box.right() && box.left() < at.right() && contactRows[other];
         }
         if (!nearAddress) continue;
         for (const LineView& view : {asRead(texts[row]), digitView(texts[row])}) {
@@ -156,8 +162,7 @@ std::vector<RowPart> nationalPhonesBesideAddresses(const std::vector<icu::Unicod
             while (matcher->find(status) && U_SUCCESS(status)) {
                 const int32_t start = matcher->start(status), end = matcher->end(status);
                 if (!isNationalMobileGrouping(view.text.tempSubStringBetween(start, end)) ||
-                    !standsAsField(view.text, start, end) ||
-                    (start >= 2 && view.text.charAt(start - 1) == u',' && u_isdigit(view.text.charAt(start - 2))))
+                    !standsAsField(view.text, start, end) || afterThousandsSeparator(view.text, start))
                     continue;
                 const auto [from, to] = view.lineRange(start, end);
                 parts.push_back({row, from, to});
