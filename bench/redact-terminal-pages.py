@@ -354,6 +354,9 @@ alacritty when fontconfig does not call it monospaced, nor split where too few c
 font draw rows 110-150 % as tall as the font's, xterm's scaleHeight: -lh110 … -lh150; half of those in urxvt put 1-6
 pixels between rows and 0-2 between letters, its -lsp and -letsp: -lsp3, -lsp5-letsp2; as many columns and rows as
 then fit).
+A window whose frame reaches past the screen's right edge (a program's cells a pixel wider than the columns were
+fitted for: urxvt rounds a glyph's advance up, so Nimbus Mono PS at 41 px takes 27 px cells, not 26) is moved left
+until it fits; one that fits stays at WINDOW_AT.
 
 Grab kinds (--kinds):
   window         the terminal's window alone (maim -i)
@@ -1307,6 +1310,10 @@ class Xterm:
                 self.fit_cells(look)
                 self.place(at)
                 open(self.go_file, "w").close()
+            if tuple(at) == WINDOW_AT:
+                # The desk grab's neighbour stays where it was put, partly off the screen: moved, it would
+                # cover the page's window.
+                self.keep_on_screen(at)
         except Exception:
             self.close()
             raise
@@ -1357,6 +1364,26 @@ class Xterm:
         run(["xdotool", "windowmove", "--sync", self.window, str(where[0]), str(where[1])])
         wait_for(lambda: (lambda f: (f["x"], f["y"]) == tuple(at))(window_info(window_info(self.window)["parent"])),
                  10, "the window at its place")
+
+    def keep_on_screen(self, at):
+        """Moves a window whose frame reaches past the screen's right edge left until it fits: the columns
+        fitted to the screen by CELL_SHARE, cells a program draws a pixel wider (urxvt rounds a glyph's
+        advance up) add up past the room left. A window that fits stays at `at`."""
+        frame = window_info(window_info(self.window)["parent"])
+        if frame["x"] + frame["w"] <= SCREEN[0]:
+            return
+        target = (max(0, SCREEN[0] - frame["w"]), at[1])
+        # Where the window manager puts the frame for a move depends on the window's gravity: moved by
+        # what it missed until it lands.
+        where = target
+        for _ in range(5):
+            run(["xdotool", "windowmove", self.window, str(where[0]), str(where[1])])
+            time.sleep(0.3)
+            frame = window_info(window_info(self.window)["parent"])
+            if (frame["x"], frame["y"]) == target:
+                return
+            where = (where[0] + target[0] - frame["x"], where[1] + target[1] - frame["y"])
+        raise RuntimeError("the %d px wide window was not moved onto the screen" % frame["w"])
 
     def settle(self, png):
         previous = None
