@@ -18,7 +18,7 @@ after with the tesseract command at 3x.
 
 Styles (--styles):
 [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split[3]][-wWEIGHT][-PROGRAM][-attr][-less][-b3][-b4][-cg][-b5]
-[-b6][-b7][-hl][-mux][-b8][-vim][-b9][-b10][-b11][-b12][-b13][-b14][-lhPERCENT][-lspPIXELS[-letspPIXELS]],
+[-b6][-b7][-hl][-mux][-b8][-vim][-b9][-b10][-b11][-b12][-b13][-b14][-lhPERCENT][-lspPIXELS[-letspPIXELS]][-b15],
 e.g.
 dejavu-11-dark, noto-18-sollight (a bare SIZE-GROUND is DejaVu Sans Mono),
 jetbrains-17-drawnmid-132c, inconsolata-10-drawn-150c-urxvt,
@@ -256,6 +256,27 @@ token and `GF_SECURITY_ADMIN_PASSWORD`, Elasticsearch's `New value:` and `curl -
 beside `valueFrom: secretKeyRef:`, `kubectl describe pod`'s `Environment:` beside `<set to the key …>`); and Helm
 values (`--set auth.password=…` with more keys after commas, `helm get values`) beside `existingSecret`,
 `--set-file` and `$(cat …)`.
+-b15 also draws the syntaxes of BLOCKS15 (terminal_pages.FifteenthBlocks): Maven's `~/.m2/settings.xml` servers
+(`<password>`, `<passphrase>`) beside `${env.…}` ones and `<username>`, and `mvn deploy -Drepo.password=` beside
+`-Dgpg.passphrase=${env.…}`; mail relays' files (Postfix's `sasl_passwd` row `[relay]:587 user:password` beside
+`postconf`'s rows, mbsync's `Pass` beside `PassCmd`, offlineimap's `remotepass` beside `remotepasseval`, a Dovecot
+passwd-file's `{PLAIN}` password beside a locked `{SHA512-CRYPT}*` user); IRC clients (irssi's `/network add
+-sasl_password`, WeeChat's `/secure set` beside `sasl_password "${sec.data.…}"`, NickServ `IDENTIFY` beside `INFO`,
+ZNC's `/quote PASS user/network:password` beside `znc.conf` rows); DNS and ACME credentials (certbot's
+`cloudflare.ini` token, acme.sh's `CF_Token` beside `CF_Account_ID`/`CF_Zone_ID` hex IDs, `ddclient.conf`'s
+`password=` beside `login=`, a DuckDNS URL's `token=` beside one from `$DUCKDNS_TOKEN`); OpenStack's `clouds.yaml`
+(`password:` or `application_credential_secret:` beside `application_credential_id` and names) and openrc's `export
+OS_PASSWORD=` beside `export OS_PASSWORD=$OS_PASSWORD_INPUT`; hypervisors (`GOVC_URL=https://user:pass@…/sdk`,
+`GOVC_PASSWORD=`, Proxmox's `PVEAPIToken=user@realm!id=UUID`, libvirt's VNC `passwd='…'` beside a SPICE display
+without one, QEMU's `-object secret,…,data=` beside `file=`); blockchain nodes (`bitcoin.conf`'s `rpcpassword=`
+beside `rpcuser=`, a deployer's `.env` `PRIVATE_KEY=0x…` of 64 hex, `MNEMONIC="…"` of twelve words and an Infura
+URL's key beside contract addresses of 40 hex and a deploy log's transaction hash of 64 hex); stream keys (Icecast's
+`<source-password>`/`<admin-password>` beside `<admin-user>`, YouTube's and Twitch's RTMP URLs' keys in `ffmpeg …
+-f flv` beside `rtmp://localhost/live/test`, OBS's `service.json` `"key"`); FTP servers' virtual users (a vsftpd
+logins file of a name row, then its password row, beside `db_load`; `pure-pw useradd` and `ftpasswd --stdin` fed a
+password by `echo`/`printf` beside `pure-pw` asking and `pure-pw show`'s rows); and Jenkins (`credentials.xml`'s
+`<password>{AQAAAB…}</password>` beside `<id>`, `<description>`, `<username>`; `jenkins-cli -auth user:11…` beside
+`-auth @file`; `JENKINS_API_TOKEN=` beside `JENKINS_URL` and `JENKINS_USER_ID`).
 Fonts: dejavu, liberation, hack, noto (Noto Mono), inconsolata, jetbrains
 (JetBrains Mono), fira (Fira Code), go (Go Mono), anonymous (Anonymous Pro),
 notosans (Noto Sans Mono), hermit (Hermit), mononoki, terminus (Terminus, a bitmap
@@ -353,7 +374,7 @@ alacritty when fontconfig does not call it monospaced, nor split where too few c
 (half of the styles also draw the syntaxes of BLOCKS14: -b14) and spacing (half of the styles in xterm with an Xft
 font draw rows 110-150 % as tall as the font's, xterm's scaleHeight: -lh110 … -lh150; half of those in urxvt put 1-6
 pixels between rows and 0-2 between letters, its -lsp and -letsp: -lsp3, -lsp5-letsp2; as many columns and rows as
-then fit).
+then fit) and blocks15 (half of the styles also draw the syntaxes of BLOCKS15: -b15).
 A window whose frame reaches past the screen's right edge (a program's cells a pixel wider than the columns were
 fitted for: urxvt rounds a glyph's advance up, so Nimbus Mono PS at 41 px takes 27 px cells, not 26) is moved left
 until it fits; one that fits stays at WINDOW_AT.
@@ -599,7 +620,7 @@ TRUECOLOUR_PROGRAMS = QT_PROGRAMS + ("pterm",)
 STYLE_PATTERN = re.compile(
     r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split3?)?(?:-w(%s))?(?:-(%s))?(-attr)?(-less)?(-b3)?(-b4)?"
     r"(-cg)?(-b5)?(-b6)?(-b7)?(-hl)?(-mux)?(-b8)?(-vim)?(-b9)?(-b10)?(-b11)?(-b12)?(-b13)?(-b14)?"
-    r"(?:-lh(\d{3}))?(?:-lsp(\d+)(?:-letsp(\d+))?)?" % (
+    r"(?:-lh(\d{3}))?(?:-lsp(\d+)(?:-letsp(\d+))?)?(-b15)?" % (
         "|".join(sorted(FONTS, key=len, reverse=True)), "|".join(list(GROUNDS) + list(DRAWN_GROUNDS)),
         "|".join(RENDERINGS), "|".join(HINTINGS), "|".join(WEIGHT_NAMES), "|".join(PROGRAMS)))
 TERMINAL_COLUMNS = (40, 200)
@@ -651,7 +672,7 @@ def style_details(style):
         raise SystemExit("redact-terminal-pages: unknown style %r" % style)
     font_key, size, ground, columns, rendering, hinting, split, weight, program, attributes, pager, third, fourth, \
         cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim, ninth, tenth, eleventh, \
-        twelfth, thirteenth, fourteenth, line_height, line_space, letter_space = match.groups()
+        twelfth, thirteenth, fourteenth, line_height, line_space, letter_space, fifteenth = match.groups()
     font = FONTS[font_key or "dejavu"]
     if weight and weight not in WEIGHTS.get(font, ()):
         raise SystemExit("redact-terminal-pages: %s has no %s face (%r)" % (font, weight, style))
@@ -691,7 +712,7 @@ def style_details(style):
     wide = bool((font_key and font_key not in CLASSIC_FONTS) or ground in DRAWN_GROUNDS or match.group(4) or program
                 or rendering or split or weight or attributes or pager or third or fourth or cell_grounds or fifth
                 or sixth or seventh or hilite or eighth or vim or ninth or tenth or eleventh or twelfth
-                or thirteenth or fourteenth or line_height or line_space)
+                or thirteenth or fourteenth or line_height or line_space or fifteenth)
     # A style with a rendering (or a core font) is of the newer draws: its page also draws the syntaxes of
     # MORE_BLOCKS.
     pattern = (":weight=" + weight if weight else "") + (RENDERINGS[rendering] + HINTINGS[hinting] if rendering else "")
@@ -702,7 +723,8 @@ def style_details(style):
             "cell_grounds": bool(cell_grounds), "fifth": bool(fifth), "sixth": bool(sixth),
             "seventh": bool(seventh), "hilite": bool(hilite), "eighth": bool(eighth), "vim": bool(vim),
             "ninth": bool(ninth), "tenth": bool(tenth), "eleventh": bool(eleventh), "twelfth": bool(twelfth),
-            "thirteenth": bool(thirteenth), "fourteenth": bool(fourteenth), "mux": bool(mux),
+            "thirteenth": bool(thirteenth), "fourteenth": bool(fourteenth), "fifteenth": bool(fifteenth),
+            "mux": bool(mux),
             "split": 3 if split == "-split3" else 2 if split else 0,
             "render": "%s-h%s" % (rendering, hinting) if rendering else None,
             "pattern": pattern,
@@ -823,7 +845,7 @@ def wide_style_page(seed, style, details, rows):
                                               ninth=details["ninth"], tenth=details["tenth"],
                                               eleventh=details["eleventh"], twelfth=details["twelfth"],
                                               thirteenth=details["thirteenth"],
-                                              fourteenth=details["fourteenth"])
+                                              fourteenth=details["fourteenth"], fifteenth=details["fifteenth"])
         kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
             ["dark", "mid", "light"])
         page = terminal_pages.make_split_page(seed, style, details["columns"], rows, palette=terminal_pages.PALETTE,
@@ -834,7 +856,7 @@ def wide_style_page(seed, style, details, rows):
                                               ninth=details["ninth"], tenth=details["tenth"],
                                               eleventh=details["eleventh"], twelfth=details["twelfth"],
                                               thirteenth=details["thirteenth"],
-                                              fourteenth=details["fourteenth"])
+                                              fourteenth=details["fourteenth"], fifteenth=details["fifteenth"])
         page["ground_kind"] = kind
         return page
     if ground_name in GROUNDS:
@@ -848,7 +870,7 @@ def wide_style_page(seed, style, details, rows):
                                              hilite=details["hilite"], eighth=details["eighth"], ninth=details["ninth"],
                                          tenth=details["tenth"], eleventh=details["eleventh"],
                                          twelfth=details["twelfth"], thirteenth=details["thirteenth"],
-                                         fourteenth=details["fourteenth"],
+                                         fourteenth=details["fourteenth"], fifteenth=details["fifteenth"],
                                              vim=vim_settings(seed, style) if details["vim"] else None)
     kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
         ["dark", "mid", "light"])
@@ -860,7 +882,7 @@ def wide_style_page(seed, style, details, rows):
                                          hilite=details["hilite"], eighth=details["eighth"], ninth=details["ninth"],
                                          tenth=details["tenth"], eleventh=details["eleventh"],
                                          twelfth=details["twelfth"], thirteenth=details["thirteenth"],
-                                         fourteenth=details["fourteenth"],
+                                         fourteenth=details["fourteenth"], fifteenth=details["fifteenth"],
                                          vim=vim_settings(seed, style) if details["vim"] else None)
     page["ground_kind"] = kind
     return page
@@ -2497,6 +2519,7 @@ def draw_styles(count, seed, axes=()):
     fifth_fonts = random.Random("fonts5-styles-%s" % seed)
     fourteenths = random.Random("blocks14-styles-%s" % seed)
     spacings = random.Random("spacing-styles-%s" % seed)
+    fifteenths = random.Random("blocks15-styles-%s" % seed)
     styles = []
     for _ in range(count):
         font_key = rng.choice(DRAWN_FONTS)
@@ -2677,10 +2700,12 @@ def draw_styles(count, seed, axes=()):
                 spacing = ""
             else:
                 columns = min(columns, fits)
-        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s" % (
+        # Half of the styles also draw the syntaxes of BLOCKS15.
+        fifteenth = "-b15" if "blocks15" in axes and fifteenths.random() < 0.5 else ""
+        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s" % (
             font_key, size, ground, columns, drawn_rendering, split, weight, program, attributes, pager, third, fourth,
             cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim, ninth, tenth, eleventh, twelfth,
-            thirteenth, fourteenth, spacing))
+            thirteenth, fourteenth, spacing, fifteenth))
     return styles
 
 
@@ -2688,7 +2713,7 @@ def draw_styles(count, seed, axes=()):
 DRAW_AXES = ("vte", "st", "weight", "core", "attr", "fonts2", "view", "panes", "programs2", "big", "blocks3",
              "blocks4", "fonts3", "programs3", "cellgrounds", "blocks5", "editors", "blocks6", "blocks7",
              "hilite", "mux", "blocks8", "vim", "themes", "blocks9", "fonts4", "blocks10", "programs4", "blocks11",
-             "themes2", "blocks12", "programs5", "blocks13", "fonts5", "blocks14", "spacing")
+             "themes2", "blocks12", "programs5", "blocks13", "fonts5", "blocks14", "spacing", "blocks15")
 LINE_HEIGHTS = (100, 150)  # xterm's scaleHeight, per cent (the spacing axis draws 110-150 in steps of 10)
 LINE_SPACE, LETTER_SPACE = (0, 6), (0, 2)  # urxvt's -lsp and -letsp, pixels
 BIG_SIZES = (33, 44)  # the big axis's pixel sizes, as 11-29 px fonts on a screen scaled 150-200 %

@@ -84,7 +84,12 @@ SDK calls in code, database clients' files (`pg_service.conf`, `cqlshrc`, dbt) a
 login output, Terraform state and `TF_VAR_` exports, Azure service principals and storage keys, archive, key and PDF
 passwords (`unzip -P`, `ssh-keygen -N`, `openssl enc -k`, `qpdf`, `pdftk`), database shells' logins (ClickHouse,
 etcd, Neo4j, Cassandra, MongoDB Atlas), `expect` scripts, monitoring agents' keys (Datadog, New Relic, Grafana,
-Elasticsearch), a container's env in Kubernetes and Helm values.
+Elasticsearch), a container's env in Kubernetes and Helm values; BLOCKS15 (FifteenthBlocks, fifteenth=True): Maven's
+`settings.xml` servers, mail relays' files (Postfix `sasl_passwd`, mbsync, offlineimap, Dovecot users), IRC clients'
+logins (irssi, WeeChat, NickServ, ZNC), DNS and ACME credentials (certbot, acme.sh, ddclient, DuckDNS), OpenStack's
+`clouds.yaml` and openrc, hypervisors (govc, Proxmox API tokens, libvirt VNC, QEMU secrets), blockchain nodes
+(`bitcoin.conf`, a deployer's private key and mnemonic beside addresses and transaction hashes), stream keys (Icecast,
+RTMP URLs, OBS), FTP servers' virtual users and Jenkins' credentials.
 
 With cell grounds (make_wide_page(..., cell_grounds=True)) text also stands on grounds of its own
 cells: match highlights, reverse video, selections, diff and status rows, powerline prompts
@@ -8366,6 +8371,521 @@ class FourteenthBlocks:
         return lines
 
 
+class FifteenthBlocks:
+    """The syntaxes of BLOCKS15, for a wide page's class: Maven's `settings.xml` servers (`<password>`,
+    `<passphrase>`) and `mvn -D…password=` beside `${env.…}` and usernames; mail relays' files (Postfix's
+    `sasl_passwd`, mbsync's `Pass`, offlineimap's `remotepass`, Dovecot's `{PLAIN}` users) beside `PassCmd`,
+    `remotepasseval` and `postconf` rows; IRC clients (irssi's `-sasl_password`, WeeChat's `/secure set`, NickServ
+    `IDENTIFY`, ZNC's `PassMe`) beside `${sec.data.…}`; DNS and ACME credentials (certbot's `cloudflare.ini`,
+    acme.sh's `CF_Token`, `ddclient.conf`, a DuckDNS URL's `token=`) beside account and zone IDs; OpenStack's
+    `clouds.yaml` and openrc (`OS_PASSWORD=`, application credential secrets) beside `$OS_PASSWORD_INPUT` and IDs;
+    hypervisors (`GOVC_URL`/`GOVC_PASSWORD`, Proxmox `PVEAPIToken=`, libvirt's VNC `passwd=`, QEMU's `-object
+    secret,data=`) beside `file=` and `autoport`; blockchain nodes (`bitcoin.conf`'s `rpcpassword`, a deployer's
+    `PRIVATE_KEY=0x…` and `MNEMONIC`, an Infura URL's key) beside addresses and transaction hashes; stream keys
+    (Icecast's passwords, RTMP URLs' keys for YouTube and Twitch, OBS's `service.json`) beside local test streams;
+    FTP servers' virtual users (a vsftpd logins file of name and password rows, `pure-pw` and `ftpasswd` fed a
+    password) beside `db_load` and `pure-pw` asking; and Jenkins (`credentials.xml`'s `<password>{…}`,
+    `jenkins-cli -auth user:token`, `JENKINS_API_TOKEN`) beside `-auth @file` and credential IDs."""
+
+    def fifteenth_command(self, before, e, sign, syntax, after="", quote=""):
+        """A command line with the entry's value after `sign`, the rest of the line kept."""
+        line = Line().put(before, None, ("keep", "command"))
+        put_entry(line, self.paint, e, sign, syntax, quote=quote)
+        if after:
+            line.put(after, None, ("keep", "command"))
+        return self.prompt("", line)
+
+    def fifteenth_secret(self, parts, value, kind, part=None):
+        return Entry("secret", list(parts), value, kind, value if part is None else part)
+
+    def fifteenth_row(self, e, before, syntax, after="", quote=""):
+        """A row of a file: `before`, the entry's value, `after`."""
+        return entry_row(self.paint, e, before, syntax, quote=quote, after=after)
+
+    def fifteenth_host(self, *names):
+        d = self.d
+        return "%s.%s" % (d.choice(list(names) or ["mail", "vc01", "pve", "node-1", "ftp", "ci", "radio"]),
+                          d.choice(["internal", "example.com", "corp.local", "lan"]))
+
+    # --- Maven's settings.xml ---
+
+    def maven_settings(self):
+        """`~/.m2/settings.xml` servers: `<password>` and a key's `<passphrase>` beside `<username>`, `<id>` and
+        a server whose password is `${env.…}`; and `mvn deploy -D…password=` beside
+        `-Dgpg.passphrase=${env.…}`."""
+        d = self.d
+        lines = []
+        if d.between(0, 2):
+            lines += [self.prompt(d.choice(["cat ~/.m2/settings.xml", "sed -n '/<servers>/,/<\\/servers>/p' "
+                                            "~/.m2/settings.xml"])),
+                      self.kept_line("  <servers>", "settings.xml")]
+            servers = d.rng.sample(["ossrh", "nexus-releases", "nexus-snapshots", "github", "artifactory",
+                                    "gpg.passphrase"], d.between(2, 3))
+            plain = d.between(0, len(servers) - 1)
+            for index, server in enumerate(servers):
+                lines += [self.kept_line("    <server>", "settings.xml"),
+                          self.kept_line("      <id>%s</id>" % server, "settings.xml")]
+                if server == "gpg.passphrase":
+                    e = self.password_entry(["gpg", "passphrase"])
+                    lines.append(self.fifteenth_row(e, "      <passphrase>", "settings.xml passphrase",
+                                                    "</passphrase>") if index == plain else
+                                 self.kept_line("      <passphrase>${env.GPG_PASSPHRASE}</passphrase>",
+                                                "settings.xml"))
+                else:
+                    lines.append(self.kept_line("      <username>%s</username>" % d.choice(
+                        ["deploy", "ci-bot", self.user, "acme-release"]), "settings.xml"))
+                    if index == plain:
+                        e = self.password_entry() if server != "github" else self.shaped_entry(
+                            ["password"], v.shape_github_classic, "github-classic")
+                        lines.append(self.fifteenth_row(e, "      <password>", "settings.xml password",
+                                                        "</password>"))
+                    else:
+                        lines.append(self.kept_line("      <password>${env.%s_PASSWORD}</password>" % server.split(
+                            "-")[0].split(".")[0].upper(), "settings.xml"))
+                lines.append(self.kept_line("    </server>", "settings.xml"))
+            lines.append(self.kept_line("  </servers>", "settings.xml"))
+        if not lines or d.between(0, 1):
+            line = Line().put("mvn -B deploy -DaltDeploymentRepository=nexus::https://%s/repository/releases "
+                              % self.fifteenth_host("nexus", "repo"), None, ("keep", "command"))
+            put_entry(line, self.paint, self.password_entry(["repo", "password"]), "-Drepo.password=",
+                      "mvn -D password", quote=d.choice(["", "'"]))
+            lines += [self.prompt("", line),
+                      self.prompt("mvn -B -P release deploy -Dgpg.passphrase=${env.GPG_PASSPHRASE} -DskipTests")]
+        return lines
+
+    # --- mail relays' files ---
+
+    def mail_relays(self):
+        """Postfix's `sasl_passwd` (`[relay]:587 user:password`) beside `postconf`'s rows, mbsync's `Pass` beside
+        `PassCmd`, offlineimap's `remotepass` beside `remotepasseval`, and Dovecot's passwd-file with a `{PLAIN}`
+        password beside a locked `{SHA512-CRYPT}*` one."""
+        d = self.d
+        lines = []
+        for form in d.rng.sample(["postfix", "mbsync", "offlineimap", "dovecot"], d.between(2, 3)):
+            user = "%s@%s" % (d.choice(["alerts", "noreply", self.user.lower(), "relay"]),
+                              d.choice(["example.com", "acme.io", "corp.example.net"]))
+            if form == "postfix":
+                relay = d.choice(["smtp.sendgrid.net", "email-smtp.eu-west-1.amazonaws.com", "smtp.mailgun.org",
+                                  "smtp.office365.com"])
+                if relay == "smtp.sendgrid.net":
+                    e = self.shaped_entry(["password"], v.shape_sendgrid, "sendgrid")
+                    user = "apikey"
+                else:
+                    e = self.password_entry()
+                lines += [self.prompt("sudo cat /etc/postfix/sasl_passwd"),
+                          self.fifteenth_row(e, "[%s]:587 %s:" % (relay, user), "postfix sasl_passwd"),
+                          self.prompt("postconf smtp_sasl_password_maps relayhost"),
+                          self.kept_line("smtp_sasl_password_maps = hash:/etc/postfix/sasl_passwd", "postconf"),
+                          self.kept_line("relayhost = [%s]:587" % relay, "postconf")]
+            elif form == "mbsync":
+                rows = [self.kept_line("IMAPAccount %s" % d.choice(["work", "personal", "fastmail"]), "mbsyncrc"),
+                        self.kept_line("Host imap.%s" % user.split("@")[1], "mbsyncrc"),
+                        self.kept_line("User %s" % user, "mbsyncrc"),
+                        self.fifteenth_row(self.password_entry(), "Pass ", "mbsync Pass",
+                                           quote=d.choice(["", '"'])),
+                        self.kept_line("SSLType IMAPS", "mbsyncrc"), self.kept_line("", "mbsyncrc"),
+                        self.kept_line("IMAPAccount %s" % d.choice(["archive", "backup"]), "mbsyncrc"),
+                        self.kept_line('PassCmd "pass show mail/%s"' % user.split("@")[1], "mbsyncrc")]
+                lines += [self.prompt("cat ~/.mbsyncrc")] + rows
+            elif form == "offlineimap":
+                lines += [self.prompt("grep -A4 '^\\[Repository' ~/.offlineimaprc"),
+                          self.kept_line("[Repository %s-remote]" % d.choice(["Work", "Gmail"]), "offlineimaprc"),
+                          self.kept_line("type = IMAP", "offlineimaprc"),
+                          self.kept_line("remoteuser = %s" % user, "offlineimaprc"),
+                          self.fifteenth_row(self.password_entry(), "remotepass = ", "offlineimap remotepass"),
+                          self.kept_line("[Repository %s-remote]" % d.choice(["Archive", "Lists"]), "offlineimaprc"),
+                          self.kept_line('remotepasseval = get_pass("%s")' % user, "offlineimaprc")]
+            else:
+                uid = d.between(1000, 1200)
+                e = self.password_entry()
+                locked = d.choice(["info", "sales"])
+                rows = [self.fifteenth_row(e, "%s:{PLAIN}" % user.split("@")[0], "dovecot passwd-file",
+                                           ":%d:%d::/home/vmail/%s::" % (uid, uid, user.split("@")[0])),
+                        self.kept_line("%s:{SHA512-CRYPT}*:%d:%d::/home/vmail/%s::userdb_quota_rule=*:storage=%dG"
+                                       % (locked, uid + 1, uid + 1, locked, d.choice([1, 2, 5])), "dovecot users")]
+                d.rng.shuffle(rows)
+                lines += [self.prompt("sudo cat /etc/dovecot/users")] + rows
+        return lines
+
+    # --- IRC clients ---
+
+    def irc_clients(self):
+        """IRC clients' logins: irssi's `/network add -sasl_password`, WeeChat's `/secure set` beside the
+        server's `sasl_password` set to `${sec.data.…}`, `/msg NickServ IDENTIFY` beside `/msg NickServ INFO`,
+        and ZNC's `PassMe` in a `/quote PASS` beside the `znc.conf` rows without one."""
+        d = self.d
+        nick = d.choice([self.user.lower(), "nightowl", "k3rnel", "ops_bot", "marla"])
+        network = d.choice(["libera", "oftc", "hackint"])
+        lines = []
+        for form in d.rng.sample(["irssi", "weechat", "nickserv", "znc"], d.between(2, 3)):
+            pw = self.password_entry()
+            # Typed in the client's input row: irssi's shows the window's name first, WeeChat's nothing.
+            typed = "[(status)] " if form == "irssi" or (form == "nickserv" and d.between(0, 1)) else ""
+            if form == "irssi":
+                line = Line().put(typed + "/network add -sasl_mechanism PLAIN -sasl_username %s " % nick, None,
+                                  ("keep", "irc input"))
+                put_entry(line, self.paint, pw, "-sasl_password ", "irssi -sasl_password")
+                line.put(" " + network.capitalize(), None, ("keep", "irc input"))
+                lines += [line, self.kept_line("-!- Irssi: Network %s saved" % network.capitalize(), "irssi")]
+            elif form == "weechat":
+                line = Line().put(typed + "/secure set ", None, ("keep", "irc input"))
+                put_entry(line, self.paint, pw, network + " ", "weechat /secure set")
+                lines += [line, self.kept_line(typed + "/set irc.server.%s.sasl_password \"${sec.data.%s}\"" % (
+                    network, network), "weechat"),
+                          self.kept_line("   irc.server.%s.sasl_username = \"%s\"" % (network, nick), "weechat")]
+            elif form == "nickserv":
+                line = Line().put(typed + "/msg NickServ IDENTIFY %s" % d.choice([nick + " ", ""]), None,
+                                  ("keep", "irc input"))
+                put_entry(line, self.paint, pw, "", "NickServ IDENTIFY")
+                lines += [line, self.kept_line("-NickServ- You are now identified for %s." % nick, "irc"),
+                          self.kept_line(typed + "/msg NickServ INFO %s" % nick, "irc input")]
+            else:
+                line = Line().put(typed + "/quote PASS %s/%s:" % (nick, network), None, ("keep", "irc input"))
+                put_entry(line, self.paint, pw, "", "ZNC /quote PASS")
+                lines += [self.prompt("grep -E '^\\s*(Nick|Port|SSL|LoadModule)' ~/.znc/configs/znc.conf"),
+                          self.kept_line("\tPort = %d" % d.choice([6697, 1025, 6501]), "znc.conf"),
+                          self.kept_line("\tSSL = true", "znc.conf"),
+                          self.kept_line("\tNick = %s" % nick, "znc.conf"),
+                          self.kept_line("\tLoadModule = sasl", "znc.conf"), line]
+        return [tabs_to_spaces(line) for line in lines]
+
+    # --- DNS and ACME credentials ---
+
+    def dns_acme(self):
+        """Certbot's `cloudflare.ini` (`dns_cloudflare_api_token = …`) beside its mode and `--dns-cloudflare-
+        credentials`, acme.sh's `export CF_Token=` beside `CF_Account_ID`/`CF_Zone_ID` (hex IDs), `ddclient.conf`'s
+        `password=` beside `login=` and `use=web`, and a DuckDNS update URL's `token=` beside its answer."""
+        d = self.d
+        lines = []
+        domain = d.choice(["example.com", "acme.dev", "home.example.net", "lab.example.org"])
+        for form in d.rng.sample(["certbot", "acmesh", "ddclient", "duckdns"], d.between(2, 3)):
+            if form == "certbot":
+                e = self.fifteenth_secret(["api", "token"], d.s(v.ALNUM + "_-", 40), "cloudflare-token")
+                lines += [self.prompt("sudo cat /root/.secrets/cloudflare.ini"),
+                          self.kept_line("# Cloudflare API token used by Certbot", "cloudflare.ini"),
+                          self.fifteenth_row(e, "dns_cloudflare_api_token = ", "certbot dns_cloudflare_api_token"),
+                          self.prompt("sudo certbot certonly --dns-cloudflare --dns-cloudflare-credentials "
+                                      "/root/.secrets/cloudflare.ini -d '*.%s'" % domain)]
+            elif form == "acmesh":
+                rows = [self.fifteenth_command("export ", self.fifteenth_secret(["cf", "token"], d.s(
+                    v.ALNUM + "_-", 40), "cloudflare-token"), "CF_Token=", "acme.sh CF_Token", quote='"'),
+                        self.prompt('export CF_Account_ID="%s"' % d.s(HEX, 32)),
+                        self.prompt('export CF_Zone_ID="%s"' % d.s(HEX, 32))]
+                lines += rows + [self.prompt("acme.sh --issue --dns dns_cf -d %s -d '*.%s'" % (domain, domain))]
+            elif form == "ddclient":
+                rows = [self.kept_line("protocol=%s" % d.choice(["dyndns2", "namecheap", "cloudflare"]),
+                                       "ddclient.conf"),
+                        self.kept_line("use=web, web=checkip.dyndns.org", "ddclient.conf"),
+                        self.kept_line("server=%s" % d.choice(["members.dyndns.org", "dynamicdns.park-your-domain.com",
+                                                               "api.cloudflare.com/client/v4"]), "ddclient.conf"),
+                        self.kept_line("login=%s" % d.choice([domain, self.user.lower(), "token"]), "ddclient.conf"),
+                        self.fifteenth_row(self.password_entry(), "password=", "ddclient password",
+                                           quote=d.choice(["", "'"])),
+                        self.kept_line("%s.%s" % (d.choice(["home", "nas", "vpn"]), domain), "ddclient.conf")]
+                lines += [self.prompt("sudo grep -v '^#' /etc/ddclient.conf")] + rows
+            else:
+                name = d.choice(["myhome", "k3s-lab", "%s-nas" % self.user.lower()])
+                line = Line().put('curl -s "https://www.duckdns.org/update?domains=%s&' % name, None,
+                                  ("keep", "command"))
+                put_entry(line, self.paint, self.fifteenth_secret(["token"], d.uuid(), "duckdns-token"), "token=",
+                          "duckdns token=")
+                line.put('&ip="', None, ("keep", "command"))
+                lines += [self.prompt("", line), self.kept_line("OK", "duckdns answer"),
+                          self.prompt('curl -s "https://www.duckdns.org/update?domains=%s&token=$DUCKDNS_TOKEN'
+                                      '&verbose=true"' % name)]
+        return lines
+
+    # --- OpenStack's clouds.yaml and openrc ---
+
+    def openstack_clouds(self):
+        """`clouds.yaml` (`password:` or `application_credential_secret:` beside `auth_url`, names, domains and
+        `application_credential_id`) and an openrc's `export OS_PASSWORD=` beside the other `OS_` rows and the
+        downloaded openrc's `export OS_PASSWORD=$OS_PASSWORD_INPUT`."""
+        d = self.d
+        lines = []
+        auth = "https://%s:5000/v3" % self.fifteenth_host("keystone", "identity", "cloud")
+        project = d.choice(["billing-prod", "ml-research", "ops", "web-team"])
+        if d.between(0, 2):
+            appcred = d.between(0, 1)
+            lines += [self.prompt("cat ~/.config/openstack/clouds.yaml"), self.kept_line("clouds:", "clouds.yaml"),
+                      self.kept_line("  %s:" % d.choice(["prod", "ovh", "infomaniak", "lab"]), "clouds.yaml"),
+                      self.kept_line("    auth:", "clouds.yaml"),
+                      self.kept_line("      auth_url: " + auth, "clouds.yaml")]
+            if appcred:
+                rows = [self.kept_line("      application_credential_id: \"%s\"" % d.s(HEX, 32), "clouds.yaml"),
+                        self.fifteenth_row(self.fifteenth_secret(["application", "credential", "secret"],
+                                                                 d.s(v.ALNUM + "_-", 86), "openstack-app-secret"),
+                                           "      application_credential_secret: ", "clouds.yaml appcred secret",
+                                           quote='"')]
+            else:
+                rows = [self.kept_line("      username: %s" % d.choice([self.user.lower(), "svc-terraform"]),
+                                       "clouds.yaml"),
+                        self.fifteenth_row(self.password_entry(), "      password: ", "clouds.yaml password",
+                                           quote=d.choice(["", '"', "'"])),
+                        self.kept_line("      project_name: " + project, "clouds.yaml"),
+                        self.kept_line("      user_domain_name: Default", "clouds.yaml")]
+            lines += rows + [self.kept_line("    region_name: %s" % d.choice(["RegionOne", "GRA7", "dc3-a"]),
+                                            "clouds.yaml"),
+                             self.kept_line("    auth_type: %s" % ("v3applicationcredential" if appcred else
+                                                                   "password"), "clouds.yaml")]
+        if not lines or d.between(0, 1):
+            rows = [("OS_AUTH_URL", auth), ("OS_PROJECT_NAME", '"%s"' % project),
+                    ("OS_USER_DOMAIN_NAME", '"Default"'), ("OS_USERNAME", '"%s"' % self.user.lower()),
+                    ("OS_REGION_NAME", '"RegionOne"'), ("OS_IDENTITY_API_VERSION", "3")]
+            rows = d.rng.sample(rows, d.between(3, 4))
+            rows.insert(d.between(0, len(rows)), ("OS_PASSWORD", None))
+            lines.append(self.prompt("cat %s-openrc.sh" % project))
+            for name, value in rows:
+                if value is None:
+                    lines.append(self.fifteenth_row(self.password_entry(), "export OS_PASSWORD=", "openrc OS_PASSWORD",
+                                                    quote=d.choice(["", '"'])))
+                else:
+                    lines.append(self.kept_line("export %s=%s" % (name, value), "openrc"))
+            lines += [self.kept_line('read -sr OS_PASSWORD_INPUT', "openrc"),
+                      self.kept_line('export OS_PASSWORD=$OS_PASSWORD_INPUT', "openrc")]
+        return lines
+
+    # --- hypervisors ---
+
+    def hypervisors(self):
+        """Hypervisors' credentials: govc's `GOVC_URL=https://user:pass@vcenter/sdk` and `GOVC_PASSWORD=` beside
+        `GOVC_INSECURE`; Proxmox's `Authorization: PVEAPIToken=user@pam!id=UUID`; libvirt's VNC `passwd='…'` in
+        `virsh dumpxml` beside a display without one; and QEMU's `-object secret,id=…,data=…` beside `file=`."""
+        d = self.d
+        lines = []
+        for form in d.rng.sample(["govc", "proxmox", "libvirt", "qemu"], d.between(2, 3)):
+            pw = self.password_entry()
+            if form == "govc":
+                vcenter = self.fifteenth_host("vcenter", "vc01", "vcsa")
+                user = d.choice(["administrator@vsphere.local", "svc-packer@vsphere.local"])
+                if d.between(0, 1):
+                    line = Line().put("export GOVC_URL='https://%s:" % user, None, ("keep", "command"))
+                    put_entry(line, self.paint, pw, "", "GOVC_URL user:password")
+                    line.put("@%s/sdk'" % vcenter, None, ("keep", "command"))
+                    lines.append(self.prompt("", line))
+                else:
+                    lines += [self.prompt("export GOVC_URL=%s GOVC_USERNAME=%s" % (vcenter, user)),
+                              self.fifteenth_command("export ", pw, "GOVC_PASSWORD=", "GOVC_PASSWORD",
+                                                     quote=d.choice(["", "'"]))]
+                lines += [self.prompt("export GOVC_INSECURE=1"), self.prompt("govc about | head -3"),
+                          self.kept_line("FullName:     VMware vCenter Server 8.0.%d build-%d" % (
+                              d.between(0, 3), d.between(20000000, 24999999)), "govc about")]
+            elif form == "proxmox":
+                node = self.fifteenth_host("pve", "pve01", "proxmox")
+                user = "%s@%s!%s" % (d.choice(["root", "terraform", "ci"]), d.choice(["pam", "pve"]),
+                                     d.choice(["ci", "tf", "backup"]))
+                line = Line().put("curl -s -k -H 'Authorization: PVEAPIToken=%s=" % user, None, ("keep", "command"))
+                put_entry(line, self.paint, self.fifteenth_secret(["token"], d.uuid(), "proxmox-token"), "",
+                          "PVEAPIToken secret")
+                line.put("' https://%s:8006/api2/json/nodes" % node, None, ("keep", "command"))
+                lines += [self.prompt("", line),
+                          self.prompt("pveum user token list %s --output-format json-pretty" % user.split("!")[0]),
+                          self.kept_line('[{"tokenid":"%s","privsep":1,"expire":0}]' % user.split("!")[1],
+                                         "pveum output")]
+            elif form == "libvirt":
+                vm = d.choice(["win11", "build-vm", "kali", "ubuntu24"])
+                lines += [self.prompt("virsh dumpxml %s | grep -A2 '<graphics'" % vm),
+                          self.fifteenth_row(pw, "    <graphics type='vnc' port='%d' autoport='no' listen='0.0.0.0' "
+                                             "passwd='" % (5900 + d.between(0, 9)), "libvirt graphics passwd",
+                                             "'>"),
+                          self.kept_line("      <listen type='address' address='0.0.0.0'/>", "virsh dumpxml"),
+                          self.kept_line("    </graphics>", "virsh dumpxml"),
+                          self.prompt("virsh dumpxml %s | grep '<graphics'" % d.choice(["router", "db01"])),
+                          self.kept_line("    <graphics type='spice' autoport='yes' listen='127.0.0.1'/>",
+                                         "virsh dumpxml")]
+            else:
+                line = Line().put("qemu-system-x86_64 -m 4G -object ", None, ("keep", "command"))
+                put_entry(line, self.paint, pw, "secret,id=vnc0,data=", "qemu -object secret data=")
+                line.put(" -vnc :1,password-secret=vnc0 disk.qcow2", None, ("keep", "command"))
+                lines += [self.prompt("", line),
+                          self.prompt("qemu-system-x86_64 -m 4G -object secret,id=luks0,file=/run/keys/luks0 "
+                                      "-drive file=enc.qcow2,encrypt.key-secret=luks0")]
+        return lines
+
+    # --- blockchain nodes ---
+
+    def chain_nodes(self):
+        """`bitcoin.conf`'s `rpcpassword=` beside `rpcuser=`, `rpcallowip=` and `bitcoin-cli` asking nothing; a
+        deployer's `.env` (`PRIVATE_KEY=0x` and 64 hex, `MNEMONIC="…"` of twelve words, an Infura URL's key)
+        beside contract addresses (0x and 40 hex) and a transaction hash (0x and 64 hex) in a deploy log."""
+        d = self.d
+        lines = []
+        words = ["abandon", "orbit", "velvet", "casino", "kidney", "mirror", "tobacco", "glance", "harvest", "rifle",
+                 "sunset", "wagon", "lunar", "pledge", "cactus", "fossil", "matrix", "olive", "puzzle", "trophy"]
+        for form in d.rng.sample(["bitcoin", "deployer", "log"], d.between(2, 3)):
+            if form == "bitcoin":
+                rows = [self.kept_line("server=1", "bitcoin.conf"),
+                        self.kept_line("rpcuser=%s" % d.choice(["bitcoinrpc", "node", self.user.lower()]),
+                                       "bitcoin.conf"),
+                        self.fifteenth_row(self.fifteenth_secret(["rpc", "password"], d.choice([
+                            v.password(d), d.s(v.ALNUM, 32), d.s(HEX, 64)]), "password"), "rpcpassword=",
+                            "bitcoin.conf rpcpassword"),
+                        self.kept_line("rpcallowip=%s" % d.choice(["127.0.0.1", "10.0.0.0/24"]), "bitcoin.conf"),
+                        self.kept_line("txindex=1", "bitcoin.conf"),
+                        self.kept_line("dbcache=%d" % d.choice([450, 2048, 4096]), "bitcoin.conf")]
+                lines += [self.prompt("cat ~/.bitcoin/bitcoin.conf")] + rows + [
+                    self.prompt("bitcoin-cli getblockcount"), self.kept_line(str(d.between(820000, 900000)),
+                                                                             "bitcoin-cli")]
+            elif form == "deployer":
+                rows = [self.fifteenth_row(self.fifteenth_secret(["private", "key"], "0x" + d.s(HEX, 64),
+                                                                 "eth-private-key"), "PRIVATE_KEY=",
+                                           "env PRIVATE_KEY 0x"),
+                        self.kept_line("CONTRACT_ADDRESS=0x%s" % d.s(HEX + "ABCDEF", 40), "deploy env"),
+                        self.kept_line("CHAIN_ID=%d" % d.choice([1, 10, 137, 8453, 11155111]), "deploy env")]
+                if d.between(0, 1):
+                    rows.append(self.fifteenth_row(self.fifteenth_secret(["mnemonic"], " ".join(
+                        d.rng.sample(words, 12)), "mnemonic"), "MNEMONIC=", "env MNEMONIC", quote='"'))
+                else:
+                    rows.append(self.fifteenth_row(self.fifteenth_secret(["infura", "key"], d.s(HEX, 32),
+                                                                         "hex-credential"),
+                                                   "RPC_URL=https://mainnet.infura.io/v3/", "infura URL key"))
+                rows.append(self.kept_line("ETHERSCAN_API_URL=https://api.etherscan.io/api", "deploy env"))
+                d.rng.shuffle(rows)
+                lines += [self.prompt("cat .env")] + rows
+            else:
+                lines += [self.prompt("npx hardhat run scripts/deploy.ts --network %s" % d.choice(["mainnet", "base",
+                                                                                                "sepolia"])),
+                          self.kept_line("Deploying with 0x%s" % d.s(HEX, 40), "deploy log"),
+                          self.kept_line("tx: 0x%s" % d.s(HEX, 64), "deploy log"),
+                          self.kept_line("Vault deployed to: 0x%s" % d.s(HEX + "ABCDEF", 40), "deploy log")]
+        return lines
+
+    # --- stream keys ---
+
+    def stream_keys(self):
+        """Streaming servers' and services' keys: Icecast's `<source-password>` and `<admin-password>` beside
+        `<admin-user>` and ports, `ffmpeg … -f flv rtmp://…/live2/KEY` (YouTube) and `rtmp://…/app/live_…`
+        (Twitch) beside a local `rtmp://localhost/live/test`, and OBS's `service.json` `"key"`."""
+        d = self.d
+        lines = []
+        for form in d.rng.sample(["icecast", "ffmpeg", "obs"], d.between(2, 3)):
+            if form == "icecast":
+                rows = [self.fifteenth_row(self.password_entry(["source", "password"]), "        <source-password>",
+                                           "icecast source-password", "</source-password>"),
+                        self.kept_line("        <admin-user>admin</admin-user>", "icecast.xml")]
+                if d.between(0, 1):
+                    rows.append(self.fifteenth_row(self.password_entry(["admin", "password"]),
+                                                   "        <admin-password>", "icecast admin-password",
+                                                   "</admin-password>"))
+                d.rng.shuffle(rows)
+                lines += [self.prompt("sudo sed -n '/<authentication>/,/<\\/authentication>/p' /etc/icecast2/"
+                                      "icecast.xml"),
+                          self.kept_line("    <authentication>", "icecast.xml")] + rows + [
+                    self.kept_line("    </authentication>", "icecast.xml"),
+                    self.prompt("grep -m1 '<port>' /etc/icecast2/icecast.xml"),
+                    self.kept_line("        <port>%d</port>" % d.choice([8000, 8443]), "icecast.xml")]
+            elif form == "ffmpeg":
+                if d.between(0, 1):
+                    key = "-".join(d.s(v.LO + v.DIG, 4) for _ in range(5))
+                    url, syntax = "rtmp://a.rtmp.youtube.com/live2/", "YouTube RTMP key"
+                else:
+                    key = "live_%d_%s" % (d.between(10 ** 8, 10 ** 9), d.s(v.ALNUM, 30))
+                    url, syntax = "rtmp://%s.contribute.live-video.net/app/" % d.choice(["fra05", "lhr08", "ams03"]), \
+                        "Twitch RTMP key"
+                quote = d.choice(["", '"'])
+                line = Line().put("ffmpeg -re -i %s -c:v libx264 -preset veryfast -b:v 4500k -c:a aac -f flv %s" % (
+                    d.choice(["talk.mkv", "/dev/video0", "slides.mp4"]), quote), None, ("keep", "command"))
+                put_entry(line, self.paint, self.fifteenth_secret(["stream", "key"], key, "stream-key"), url, syntax)
+                line.put(quote, None, ("keep", "command"))
+                lines += [self.prompt("", line),
+                          self.prompt("ffmpeg -re -i talk.mkv -c copy -f flv rtmp://localhost/live/test")]
+            else:
+                key = "live_%d_%s" % (d.between(10 ** 8, 10 ** 9), d.s(v.ALNUM, 30))
+                lines += [self.prompt("jq . ~/.config/obs-studio/basic/profiles/%s/service.json" % d.choice(
+                    ["Untitled", "Streaming", "Talks"])),
+                          self.kept_line("{", "obs service.json"),
+                          self.kept_line('  "settings": {', "obs service.json"),
+                          self.fifteenth_row(self.fifteenth_secret(["key"], key, "stream-key"), '    "key": ',
+                                             "OBS service.json key", quote='"', after=","),
+                          self.kept_line('    "server": "auto",', "obs service.json"),
+                          self.kept_line('    "service": "Twitch"', "obs service.json"),
+                          self.kept_line("  },", "obs service.json"),
+                          self.kept_line('  "type": "rtmp_common"', "obs service.json"),
+                          self.kept_line("}", "obs service.json")]
+        return lines
+
+    # --- FTP servers' virtual users ---
+
+    def ftp_virtual_users(self):
+        """A vsftpd logins file (a name row, then its password row) turned into a database with `db_load`,
+        `pure-pw useradd` and `ftpasswd --stdin` fed a password by `echo`/`printf`; beside `pure-pw` asking for
+        one and `pure-pw show`'s rows but its hash."""
+        d = self.d
+        lines = []
+        names = d.rng.sample(["webdev", "uploads", "scanner", "partner01", "backup", "camera"], 3)
+        if d.between(0, 1):
+            lines.append(self.prompt("sudo cat /etc/vsftpd/virtual_users.txt"))
+            for name in names[:d.between(2, 3)]:
+                lines += [self.kept_line(name, "vsftpd logins"),
+                          entry_row(self.paint, self.password_entry(), "", "vsftpd logins password row")]
+            lines.append(self.prompt("sudo db_load -T -t hash -f /etc/vsftpd/virtual_users.txt "
+                                     "/etc/vsftpd/virtual_users.db"))
+        if not lines or d.between(0, 1):
+            pw = self.password_entry()
+            if d.between(0, 1):
+                line = Line().put("(echo ", None, ("keep", "command"))
+                put_entry(line, self.paint, pw, "", "pure-pw fed by echo", quote=d.choice(["", "'"]))
+                line.put("; echo %s) | sudo pure-pw useradd %s -u ftpuser -d /srv/ftp/%s -m" % (
+                    line.pieces[-1][0], names[0], names[0]), None, None)
+                lines.append(self.prompt("", line))
+            else:
+                line = Line().put("printf '%s\\n' ", None, ("keep", "command"))
+                put_entry(line, self.paint, pw, "", "ftpasswd fed by printf", quote="'")
+                line.put(" | sudo ftpasswd --passwd --file=/etc/proftpd/ftpd.passwd --name=%s --uid=%d --home=/srv/%s "
+                         "--shell=/bin/false --stdin" % (names[0], d.between(2000, 2100), names[0]), None,
+                         ("keep", "command"))
+                lines.append(self.prompt("", line))
+            lines += [self.prompt("sudo pure-pw useradd %s -u ftpuser -d /srv/ftp/%s" % (names[1], names[1])),
+                      self.kept_line("Password:", "pure-pw prompt"),
+                      self.kept_line("Enter it again:", "pure-pw prompt"),
+                      self.prompt("sudo pure-pw show %s | grep -E '^(Login|UID|Directory)'" % names[1]),
+                      self.kept_line("Login              : %s" % names[1], "pure-pw show"),
+                      self.kept_line("UID                : %d (ftpuser)" % d.between(1001, 1100), "pure-pw show"),
+                      self.kept_line("Directory          : /srv/ftp/%s/./" % names[1], "pure-pw show")]
+        return lines
+
+    # --- Jenkins ---
+
+    def jenkins_files(self):
+        """Jenkins: `credentials.xml`'s `<password>{AQAAAB…}</password>` (an encrypted secret, readable with the
+        controller's key) beside `<id>`, `<description>` and `<username>`; `jenkins-cli -auth user:APITOKEN` beside
+        `-auth @file`; and `JENKINS_API_TOKEN=` in an env listing beside `JENKINS_URL`."""
+        d = self.d
+        lines = []
+        for form in d.rng.sample(["xml", "cli", "env"], d.between(2, 3)):
+            token = "11" + d.s(HEX, 32)
+            if form == "xml":
+                blob = "{AQAAABAAAAA%s}" % d.s(v.B64, d.choice([32, 44, 64]))
+                lines += [self.prompt("sudo grep -A6 UsernamePassword /var/lib/jenkins/credentials.xml"),
+                          self.kept_line("        <com.cloudbees.plugins.credentials.impl."
+                                         "UsernamePasswordCredentialsImpl>", "credentials.xml"),
+                          self.kept_line("          <scope>GLOBAL</scope>", "credentials.xml"),
+                          self.kept_line("          <id>%s</id>" % d.choice(["nexus-deploy", "github-ci", d.uuid()]),
+                                         "credentials.xml"),
+                          self.kept_line("          <description>%s</description>" % d.choice(
+                              ["Nexus deploy user", "GitHub CI bot", "Registry pull"]), "credentials.xml"),
+                          self.kept_line("          <username>%s</username>" % d.choice(["ci-bot", "deploy"]),
+                                         "credentials.xml"),
+                          self.fifteenth_row(self.fifteenth_secret(["password"], blob, "jenkins-secret"),
+                                             "          <password>", "credentials.xml password", "</password>")]
+            elif form == "cli":
+                url = "https://%s" % self.fifteenth_host("jenkins", "ci")
+                lines += [self.fifteenth_command("java -jar jenkins-cli.jar -s %s -auth %s:" % (url, d.choice(
+                    ["admin", "ci-bot", self.user.lower()])), self.fifteenth_secret(["api", "token"], token,
+                                                                                  "jenkins-api-token"),
+                    "", "jenkins-cli -auth user:token", " %s" % d.choice(["who-am-i", "list-jobs",
+                                                                         "build deploy-prod -s"])),
+                          self.prompt("java -jar jenkins-cli.jar -s %s -auth @$HOME/.jenkins-cli list-jobs" % url)]
+            else:
+                rows = [self.kept_line("JENKINS_URL=https://%s/" % self.fifteenth_host("jenkins", "ci"), "env"),
+                        self.kept_line("JENKINS_USER_ID=%s" % d.choice(["ci-bot", "admin"]), "env"),
+                        self.fifteenth_row(self.fifteenth_secret(["api", "token"], token, "jenkins-api-token"),
+                                           "JENKINS_API_TOKEN=", "env JENKINS_API_TOKEN")]
+                d.rng.shuffle(rows)
+                lines += [self.prompt("env | grep ^JENKINS_")] + rows
+        return lines
+
+
 def tabs_to_spaces(line):
     """The line with its tabs as four spaces (the pages' text has no tabs: a terminal's tab stops are
     not the bench's columns)."""
@@ -8387,15 +8907,17 @@ PAGE_CLASSES = {(False, False, False): WidePage, (True, False, False): MorePage,
 
 
 def page_class(more, third, fourth=False, fifth=False, sixth=False, seventh=False, eighth=False, ninth=False,
-               tenth=False, eleventh=False, twelfth=False, thirteenth=False, fourteenth=False):
+               tenth=False, eleventh=False, twelfth=False, thirteenth=False, fourteenth=False, fifteenth=False):
     """The wide page's class that draws the blocks asked for (MORE_BLOCKS, BLOCKS3, BLOCKS4, BLOCKS5,
-    BLOCKS6, BLOCKS7, BLOCKS8, BLOCKS9, BLOCKS10, BLOCKS11, BLOCKS12, BLOCKS13, BLOCKS14)."""
+    BLOCKS6, BLOCKS7, BLOCKS8, BLOCKS9, BLOCKS10, BLOCKS11, BLOCKS12, BLOCKS13, BLOCKS14, BLOCKS15)."""
     key = (bool(more), bool(third), bool(fourth)) + ((True,) if fifth else ()) + (("sixth",) if sixth else ()) + \
         (("seventh",) if seventh else ()) + (("eighth",) if eighth else ()) + (("ninth",) if ninth else ()) + \
         (("tenth",) if tenth else ()) + (("eleventh",) if eleventh else ()) + (("twelfth",) if twelfth else ()) + \
-        (("thirteenth",) if thirteenth else ()) + (("fourteenth",) if fourteenth else ())
+        (("thirteenth",) if thirteenth else ()) + (("fourteenth",) if fourteenth else ()) + \
+        (("fifteenth",) if fifteenth else ())
     if key not in PAGE_CLASSES:
-        bases = ((FourteenthBlocks,) if fourteenth else ()) + ((ThirteenthBlocks,) if thirteenth else ()) + \
+        bases = ((FifteenthBlocks,) if fifteenth else ()) + \
+            ((FourteenthBlocks,) if fourteenth else ()) + ((ThirteenthBlocks,) if thirteenth else ()) + \
             ((TwelfthBlocks,) if twelfth else ()) + ((EleventhBlocks,) if eleventh else ()) + \
             ((TenthBlocks,) if tenth else ()) + ((NinthBlocks,) if ninth else ()) + \
             ((EighthBlocks,) if eighth else ()) + \
@@ -8453,6 +8975,9 @@ BLOCKS13_PER_PAGE = 4  # and of BLOCKS13, on a page of ThirteenthBlocks
 BLOCKS14 = ["consul_tokens", "vault_outputs", "tfstate_attributes", "azure_principals", "archive_passwords",
             "db_shell_logins", "expect_scripts", "observability_keys", "kube_env_values", "helm_values"]
 BLOCKS14_PER_PAGE = 4  # and of BLOCKS14, on a page of FourteenthBlocks
+BLOCKS15 = ["maven_settings", "mail_relays", "irc_clients", "dns_acme", "openstack_clouds", "hypervisors",
+            "chain_nodes", "stream_keys", "ftp_virtual_users", "jenkins_files"]
+BLOCKS15_PER_PAGE = 4  # and of BLOCKS15, on a page of FifteenthBlocks
 
 
 def interleaved(order, blocks, first):
@@ -8462,7 +8987,8 @@ def interleaved(order, blocks, first):
 
 
 def wide_order(d, more, third=False, fourth=False, fifth=False, sixth=False, seventh=False, eighth=False,
-               ninth=False, tenth=False, eleventh=False, twelfth=False, thirteenth=False, fourteenth=False):
+               ninth=False, tenth=False, eleventh=False, twelfth=False, thirteenth=False, fourteenth=False,
+               fifteenth=False):
     """The blocks a wide page draws, in order, before fitting."""
     order = (d.rng.sample(BLOCKS, WIDE_PER_PAGE[0]) + d.rng.sample(NEW_BLOCKS, WIDE_PER_PAGE[1]) +
              d.rng.sample(WIDE_BLOCKS, WIDE_PER_PAGE[2]))
@@ -8480,7 +9006,8 @@ def wide_order(d, more, third=False, fourth=False, fifth=False, sixth=False, sev
                                          (eleventh, BLOCKS11, BLOCKS11_PER_PAGE, 1),
                                          (twelfth, BLOCKS12, BLOCKS12_PER_PAGE, 2),
                                          (thirteenth, BLOCKS13, BLOCKS13_PER_PAGE, 1),
-                                         (fourteenth, BLOCKS14, BLOCKS14_PER_PAGE, 0)]:
+                                         (fourteenth, BLOCKS14, BLOCKS14_PER_PAGE, 0),
+                                         (fifteenth, BLOCKS15, BLOCKS15_PER_PAGE, 0)]:
         if wanted:
             order = interleaved(order, d.rng.sample(blocks, count), first)
     order.insert(d.between(0, len(order)), "contact")
@@ -8496,7 +9023,7 @@ VIM_GUTTER = 4  # vim's 'number' column: 'numberwidth' (the number right-aligned
 def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
                    more=False, attributes=False, pager=False, third=False, fourth=False, cell_grounds=False,
                    fifth=False, sixth=False, seventh=False, hilite=False, eighth=False, vim=None, ninth=False,
-                   tenth=False, eleventh=False, twelfth=False, thirteenth=False, fourteenth=False):
+                   tenth=False, eleventh=False, twelfth=False, thirteenth=False, fourteenth=False, fifteenth=False):
     """A page of the wide distribution, `columns` wide in at most `max_rows`
     rows. The text comes from the seed; the colours from the seed and `key`
     (the style): the ground and default text colour are drawn (of
@@ -8508,7 +9035,7 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     `fourth` those of BLOCKS4, with `fifth` those of BLOCKS5, with `sixth` those of BLOCKS6, with `seventh`
     those of BLOCKS7, with `eighth` those of BLOCKS8, with `ninth` those of BLOCKS9, with `tenth` those of
     BLOCKS10, with `eleventh` those of BLOCKS11, with `twelfth` those of BLOCKS12, with `thirteenth` those of
-    BLOCKS13, with `fourteenth` those of BLOCKS14. With `hilite`, a
+    BLOCKS13, with `fourteenth` those of BLOCKS14, with `fifteenth` those of BLOCKS15. With `hilite`, a
     highlighter colours the tokens of most blocks' lines (draw_hilite, from a Random of its own). With
     `cell_grounds`, text also takes grounds of its own cells (draw_cell_grounds, from a Random of its own).
     With `vim` (its settings: "number", "laststatus", "tildes"), the page is a file a terminal editor shows:
@@ -8525,10 +9052,10 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     if vim:
         text_columns = columns - (VIM_GUTTER if vim["number"] else 0)
     page = page_class(more, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth, eleventh, twelfth,
-                      thirteenth, fourteenth)(seed, paint, text_columns)
+                      thirteenth, fourteenth, fifteenth)(seed, paint, text_columns)
     d = page.d
     order = wide_order(d, more, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth, eleventh, twelfth,
-                       thirteenth, fourteenth)
+                       thirteenth, fourteenth, fifteenth)
     rows = d.between(min(max_rows, max(20, max_rows * 2 // 3)), max_rows)
     extra = d.choice([0, 0, 0, 1, 2, 4])
     if vim:
@@ -8628,7 +9155,7 @@ def split_widths(split, columns, panes):
 def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
                     panes=2, third=False, fourth=False, fifth=False, sixth=False, seventh=False, mux=False,
                     eighth=False, ninth=False, tenth=False, eleventh=False, twelfth=False, thirteenth=False,
-                    fourteenth=False):
+                    fourteenth=False, fifteenth=False):
     """A terminal split in `panes` panes side by side, as a multiplexer draws it: a page of MorePage
     in each (the left of `seed`, the others of other seeds), a vertical divider between each two
     and a status row at the bottom, one palette and ground for all. Rows have no grounds of their
@@ -8658,10 +9185,10 @@ def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=
     laid_panes = []
     for index, (pane_seed, width) in enumerate(zip(pane_seeds, widths)):
         page = page_class(True, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth, eleventh, twelfth,
-                          thirteenth, fourteenth)(pane_seed, paint, width)
+                          thirteenth, fourteenth, fifteenth)(pane_seed, paint, width)
         budget = pane_budget + (muxed.randint(*MUX_SCROLL_ROWS) if index == scrolled else 0)
         order = wide_order(page.d, True, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth, eleventh,
-                           twelfth, thirteenth, fourteenth)
+                           twelfth, thirteenth, fourteenth, fifteenth)
         laid = lay_out(page, pane_seed, order, budget, width, 0, paint.record, True)
         laid["x"], laid["width"], laid["name"] = starts[index], width, names[index]
         laid["grid"] = [cut for line in laid["_lines"] for cut in pane_rows(line, width)]
