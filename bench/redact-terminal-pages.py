@@ -374,7 +374,10 @@ alacritty when fontconfig does not call it monospaced, nor split where too few c
 (half of the styles also draw the syntaxes of BLOCKS14: -b14) and spacing (half of the styles in xterm with an Xft
 font draw rows 110-150 % as tall as the font's, xterm's scaleHeight: -lh110 … -lh150; half of those in urxvt put 1-6
 pixels between rows and 0-2 between letters, its -lsp and -letsp: -lsp3, -lsp5-letsp2; as many columns and rows as
-then fit) and blocks15 (half of the styles also draw the syntaxes of BLOCKS15: -b15).
+then fit), blocks15 (half of the styles also draw the syntaxes of BLOCKS15: -b15) and huge (a sixth of the styles not
+in a core or bitmap font at 48-64 px, HUGE_SIZES, as a 4K screen scaled 250-300 % or a terminal zoomed in to share
+it draws them: as many columns as then fit, 60 or more where 60 fit and never under 40, the style's program, chrome
+and spacing counted, where 10 rows or more fit; no panes where too few columns fit for them; pages of about 8-19 rows).
 A window whose frame reaches past the screen's right edge (a program's cells a pixel wider than the columns were
 fitted for: urxvt rounds a glyph's advance up, so Nimbus Mono PS at 41 px takes 27 px cells, not 26) is moved left
 until it fits; one that fits stays at WINDOW_AT.
@@ -2520,6 +2523,7 @@ def draw_styles(count, seed, axes=()):
     fourteenths = random.Random("blocks14-styles-%s" % seed)
     spacings = random.Random("spacing-styles-%s" % seed)
     fifteenths = random.Random("blocks15-styles-%s" % seed)
+    huges = random.Random("huge-styles-%s" % seed)
     styles = []
     for _ in range(count):
         font_key = rng.choice(DRAWN_FONTS)
@@ -2702,6 +2706,20 @@ def draw_styles(count, seed, axes=()):
                 columns = min(columns, fits)
         # Half of the styles also draw the syntaxes of BLOCKS15.
         fifteenth = "-b15" if "blocks15" in axes and fifteenths.random() < 0.5 else ""
+        # A sixth of the styles not in a core or bitmap font at 48-64 px, as a 4K screen scaled 250-300 % or a
+        # terminal zoomed in to share it draws them: as many columns as fit and 60 or more where 60 fit, 40 or
+        # more, and 10 rows or more; no panes where too few columns fit for them.
+        huge, huge_size = huges.random(), huges.randint(*HUGE_SIZES)
+        if "huge" in axes and huge < 1 / 6 and drawn_rendering and FONTS[font_key] not in BITMAP_SIZES:
+            chrome = {"editor": program[1:]} if program[1:] in EDITORS else VTE_WIDEST if program == "-vte" else None
+            spaced_as = spacing_of(None if program else scale, line if program else None,
+                                   letter if program else None) if spacing else None
+            fits, rows = screen_fit(FONTS[font_key], huge_size, chrome, program[1:] or "xterm", spaced_as)
+            if fits >= TERMINAL_COLUMNS[0] and rows >= HUGE_LEAST_ROWS:
+                size, columns = huge_size, max(min(60, fits), min(columns, fits))
+                least = 2 * TERMINAL_COLUMNS[0] + 1 if split == "-split" else 3 * terminal_pages.SPLIT3_MIN_PANE + 2
+                if split and columns < least:
+                    split = mux = ""
         styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s" % (
             font_key, size, ground, columns, drawn_rendering, split, weight, program, attributes, pager, third, fourth,
             cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim, ninth, tenth, eleventh, twelfth,
@@ -2713,10 +2731,12 @@ def draw_styles(count, seed, axes=()):
 DRAW_AXES = ("vte", "st", "weight", "core", "attr", "fonts2", "view", "panes", "programs2", "big", "blocks3",
              "blocks4", "fonts3", "programs3", "cellgrounds", "blocks5", "editors", "blocks6", "blocks7",
              "hilite", "mux", "blocks8", "vim", "themes", "blocks9", "fonts4", "blocks10", "programs4", "blocks11",
-             "themes2", "blocks12", "programs5", "blocks13", "fonts5", "blocks14", "spacing", "blocks15")
+             "themes2", "blocks12", "programs5", "blocks13", "fonts5", "blocks14", "spacing", "blocks15", "huge")
 LINE_HEIGHTS = (100, 150)  # xterm's scaleHeight, per cent (the spacing axis draws 110-150 in steps of 10)
 LINE_SPACE, LETTER_SPACE = (0, 6), (0, 2)  # urxvt's -lsp and -letsp, pixels
 BIG_SIZES = (33, 44)  # the big axis's pixel sizes, as 11-29 px fonts on a screen scaled 150-200 %
+HUGE_SIZES = (48, 64)  # the huge axis's, as 16-24 px fonts on a screen scaled 250-300 %
+HUGE_LEAST_ROWS = 10  # rows a huge style's cells leave at least (fewer hold no contact line and prompt)
 SPLIT3_COLUMNS = 75  # the panes axis splits pages this wide and wider in three
 VTE_WIDEST = {"menubar": True, "scrollbar": "right"}
 
