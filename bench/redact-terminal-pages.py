@@ -380,7 +380,9 @@ it draws them: as many columns as then fit, 60 or more where 60 fit and never un
 and spacing counted, where 10 rows or more fit; no panes where too few columns fit for them; pages of about 8-19 rows).
 A window whose frame reaches past the screen's right edge (a program's cells a pixel wider than the columns were
 fitted for: urxvt rounds a glyph's advance up, so Nimbus Mono PS at 41 px takes 27 px cells, not 26) is moved left
-until it fits; one that fits stays at WINDOW_AT.
+until it fits; one that fits stays at WINDOW_AT; one wider than the screen is refused with an error naming its width
+(urxvt's cells at hinting none are a pixel wider than xterm's at many sizes, so a style drawn with as many columns as
+fit in xterm may take a few per cent more than the screen in urxvt).
 
 Grab kinds (--kinds):
   window         the terminal's window alone (maim -i)
@@ -1393,10 +1395,14 @@ class Xterm:
     def keep_on_screen(self, at):
         """Moves a window whose frame reaches past the screen's right edge left until it fits: the columns
         fitted to the screen by CELL_SHARE, cells a program draws a pixel wider (urxvt rounds a glyph's
-        advance up) add up past the room left. A window that fits stays at `at`."""
+        advance up) add up past the room left. A window that fits stays at `at`; one wider than the screen is
+        refused (cut by the screen's edge, the secrets past it would count as covered)."""
         frame = window_info(window_info(self.window)["parent"])
         if frame["x"] + frame["w"] <= SCREEN[0]:
             return
+        if frame["w"] > SCREEN[0]:
+            raise RuntimeError("the window's frame is %d px wide, wider than the %d px screen: the program's cells "
+                               "are wider than the columns were fitted for" % (frame["w"], SCREEN[0]))
         target = (max(0, SCREEN[0] - frame["w"]), at[1])
         # Where the window manager puts the frame for a move depends on the window's gravity: moved by
         # what it missed until it lands.
