@@ -29,10 +29,10 @@ import json
 import re
 
 SECRET_WORDS = re.compile(r"key|secret|token|pass|pwd|cred|auth|pat", re.I)
-PROGRAMS = ("urxvt", "vte", "st", "kitty", "alacritty", "mlterm", "mousepad")
-# The parts a style may end with after its program.
-STYLE_TAIL = r"(?:-attr)?(?:-less)?(?:-b3)?(?:-b4)?(?:-cg)?(?:-b5)?(?:-b6)?(?:-b7)?(?:-hl)?(?:-mux)?(?:-b8)?(?:-vim)?" \
-    r"(?:-b9)?$"
+PROGRAMS = ("urxvt", "vte", "st", "kitty", "alacritty", "mlterm", "mousepad", "qterminal", "pterm")
+# The parts a style may end with after its program: views, attributes, syntax lists and spacing.
+TAIL_PART = r"attr|less|cg|hl|mux|vim|b\d+|lh\d+|lsp\d+|letsp\d+"
+STYLE_TAIL = r"(?:-(?:%s))*$" % TAIL_PART
 RENDERING = re.compile(r"-(gray|rgb|bgr|mono)-h(none|slight|full)(?:-split3?)?(?:-w[a-z]+)?(?:-(?:%s))?"
                        % "|".join(PROGRAMS) + STYLE_TAIL)
 WEIGHT = re.compile(r"-w([a-z]+)(?:-(?:%s))?" % "|".join(PROGRAMS) + STYLE_TAIL)
@@ -67,7 +67,7 @@ def style_part(style, index):
     parts = style.split("-")
     if index == "columns":
         return next((p for p in parts if p.endswith("c") and p[:-1].isdigit()), "80c")
-    while parts[-1] in ("attr", "less", "b3", "b4", "cg", "b5", "b6", "b7", "hl", "mux", "b8", "vim", "b9"):
+    while re.fullmatch(TAIL_PART, parts[-1]):
         parts = parts[:-1]
     if index == "program":
         return parts[-1] if parts[-1] in PROGRAMS else "xterm"
