@@ -36,6 +36,7 @@
 #include "GlimraCore/Privacy/SensitiveLineRereading.hpp"
 #include "GlimraCore/Privacy/SensitiveLineViews.hpp"
 #include "GlimraCore/Privacy/SensitivePatterns.hpp"
+#include "GlimraCore/Privacy/ShellPrompt.hpp"
 #include "GlimraCore/Privacy/TerminalGlyphs.hpp"
 #include "GlimraCore/Privacy/TerminalGrid.hpp"
 #include "GlimraCore/Privacy/TerminalGridReading.hpp"
@@ -1230,43 +1231,6 @@ std::optional<std::pair<int32_t, int32_t>> passwordHashFieldRest(const icu::Unic
     return std::pair<int32_t, int32_t>{body->first, end};
 }
 
-// The first word of the prompt before a command ("billing" of "billing %
-// kubectl …", "ana@build-07:~/app$", "$"); empty when the command starts the line.
-icu::UnicodeString promptWordOf(const icu::UnicodeString& line, int32_t commandStart) {
-    int32_t start = 0;
-    while (start < commandStart && u_isUWhiteSpace(line.charAt(start))) ++start;
-    int32_t end = start;
-    while (end < commandStart && !u_isUWhiteSpace(line.charAt(end)) && line.charAt(end) != u'_') ++end;
-    return line.tempSubStringBetween(start, end);
-}
-
-// Whether a row starts the next command: with the prompt word of the
-// command before, or with a shell's prompt.
-bool startsNextCommand(const icu::UnicodeString& text, const icu::UnicodeString& promptWord) {
-    auto body = trimmedRange(text);
-    if (!body) return false;
-    // A prompt's opening bracket may be read as another ("[ana@…" / "{ana@…").
-    auto bracket = [](UChar c) { return c == u'[' || c == u'{' || c == u'(' || c == u'|'; };
-    int32_t core = 0;
-    while (core < promptWord.length() && bracket(promptWord.charAt(core))) ++core;
-    const icu::UnicodeString word = promptWord.tempSubStringBetween(core);
-    if (core > 0)
-        while (body->first < body->second && bracket(text.charAt(body->first))) ++body->first;
-    // PowerShell's prompt ("PS /home/ana> …") names its shell: a printed
-    // value, one word, never reads so, whatever prompt word comes after it.
-    if (body->second - body->first > 3 && text.charAt(body->first) == u'P' && text.charAt(body->first + 1) == u'S' &&
-        (text.charAt(body->first + 2) == u' ' || text.charAt(body->first + 2) == u'_') &&
-        matchesIn(SensitivePatterns::shared().shellPrompt, text))
-        return true;
-    if (!word.isEmpty()) {
-        const int32_t at = text.indexOf(word, body->first);
-        if (at == body->first) return true;
-        // A value printed without a line break, and the prompt after it.
-        if (at > body->first) return false;
-    }
-    return matchesIn(SensitivePatterns::shared().shellPrompt, text);
-}
-
 // Whether the first word of `next` from `start` carries on the last word
 // of `text` into a file's path ("… >> /v" / "ar/log/app.log").
 bool carriesOnAPath(const icu::UnicodeString& text, const icu::UnicodeString& next, int32_t start) {
@@ -1857,15 +1821,6 @@ bool isToolNotice(const icu::UnicodeString& text) {
     return matchesIn(*notice, text);
 }
 
-// Whether the row is a pager's prompt at the end of what it shows: `less`'s
-// "(END)", perhaps after the file's name or the lines shown, or `more`'s
-// "--More--": the output ends there.
-bool isPagerPrompt(const icu::UnicodeString& text) {
-    static const auto prompt = glimra::privacy::compileBuiltInPattern(
-        R"(^\s*(?:\S+\s+)?(?:lines\s+\d+-\d+(?:/\d+)?\s+)?\(END\)\W?\s*$|^\s*--More--(?:\(\d+%\))?\s*$)");
-    return matchesIn(*prompt, text);
-}
-
 // What a command that prints a secret prints, up to the next prompt, is
 // its value: each row whole, whatever its shape ("… | base64 -d" and the
 // decoded value), or judged by the variable's name ("echo $BUILD").
@@ -1888,7 +1843,7 @@ void coverPrintedValues(const std::vector<icu::UnicodeString>& texts,
             if (!printed) printed = glimra::privacy::printedValueOf(command);
         }
         if (!printed) continue;
-        icu::UnicodeString prompt = promptWordOf(command, printed->commandStart);
+        icu::UnicodeString prompt = glimra::privacy::promptWordOf(command, printed->commandStart);
         // An interpreter's prompt counts its inputs ("irb(main):013:0>", "In [4]:").
         if (printed->interpreter)
             for (int32_t k = 0; k < prompt.length(); ++k)
@@ -1908,7 +1863,7 @@ void coverPrintedValues(const std::vector<icu::UnicodeString>& texts,
             if (printed->oneRow && seenRow) break;
             seenRow = true;
             // After the first row, an assignment is something new the rules read on its own.
-            if (startsNextCommand(text, prompt) || isPagerPrompt(text) ||
+            if (glimra::privacy::startsNextCommand(text, prompt) || glimra::privacy::isPagerPrompt(text) ||
                 (row > last + 1 && matchesIn(SensitivePatterns::shared().assignmentStart, text)))
                 break;
             auto body = trimmedRange(text);

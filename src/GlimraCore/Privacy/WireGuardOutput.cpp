@@ -12,6 +12,7 @@
 #include "GlimraCore/Privacy/BuiltInPattern.hpp"
 #include "GlimraCore/Privacy/LineWords.hpp"
 #include "GlimraCore/Privacy/SensitivePatterns.hpp"
+#include "GlimraCore/Privacy/ShellPrompt.hpp"
 
 namespace glimra::privacy {
 
@@ -183,22 +184,6 @@ bool isDigits(const icu::UnicodeString& text, const Word& word) {
     return word.end > word.start;
 }
 
-// The first word of the prompt before a command, which the next prompt starts with too.
-icu::UnicodeString promptWordOf(const icu::UnicodeString& text) {
-    const auto body = trimmedRange(text);
-    if (!body) return {};
-    int32_t end = body->first;
-    while (end < body->second && !u_isUWhiteSpace(text.charAt(end))) ++end;
-    return text.tempSubStringBetween(body->first, end);
-}
-
-bool startsNextCommand(const icu::UnicodeString& text, const icu::UnicodeString& promptWord) {
-    const auto body = trimmedRange(text);
-    if (!body) return false;
-    if (promptWord.length() > 1 && text.indexOf(promptWord, body->first) == body->first) return true;
-    return matchesIn(SensitivePatterns::shared().shellPrompt, text);
-}
-
 class Reader {
 public:
     Reader(const std::vector<icu::UnicodeString>& texts, const std::vector<PlacedLine>& placed)
@@ -228,7 +213,7 @@ public:
 private:
     // The row after the last one the command at `command` printed.
     std::size_t outputEnd(std::size_t command) const {
-        const icu::UnicodeString prompt = promptWordOf(texts_[command]);
+        const icu::UnicodeString prompt = promptWordOf(texts_[command], lastWireGuardCall(texts_[command]));
         std::size_t row = command + 1;
         while (row < texts_.size() && row <= command + kMaxOutputRows && !startsNextCommand(texts_[row], prompt)) ++row;
         return row;
