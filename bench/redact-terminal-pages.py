@@ -2171,7 +2171,7 @@ def address_items(terminal):
     return items
 
 
-OVERFLOW_SHARE = 0.2  # of a cell's height, at most, that a neighbouring row's glyphs reach into a row
+OVERFLOW_SHARE = 0.2  # of a cell's height (width), at most, that a neighbouring row's (cell's) glyphs reach into it
 
 
 def dilated(mask):
@@ -2253,11 +2253,15 @@ def harmless_changes(terminal, old, new, grid, cell, grounds, addresses=()):
             if y0 >= y1 or x0 >= x1:
                 continue
             # The row's own ink: not what the rows above and below draw into its cells (a cover of theirs
-            # taking it is theirs), the ink one pixel row either side to tell.
+            # taking it is theirs), the ink one pixel row either side to tell; nor what the cells before
+            # and after the piece draw past their edge into it (a glyph drawn a pixel left of its cell).
             z0, z1 = max(0, y0 - 1), min(height, y1 + 1)
             own = inked[y0:y1, x0:x1] >= threshold
             own &= ~overflow_ink(inked[z0:z1, x0:x1] >= threshold, y0 - z0, y1 - z0,
                                  max(1, int(OVERFLOW_SHARE * cell_h)))
+            w0, w1 = max(0, x0 - 1), min(width, x1 + 1)
+            own &= ~overflow_ink((inked[y0:y1, w0:w1] >= threshold).T, x0 - w0, x1 - w0,
+                                 max(1, int(OVERFLOW_SHARE * cell_w))).T
             count += int((changed_pixels[y0:y1, x0:x1] & own).sum())
         if count:
             key = "%s (line %d: %s)" % (item["name"], item["line"] + 1, item["text"].strip()[:40])
