@@ -387,7 +387,8 @@ a header, `origin`) of which an ink pixel changed (ink: a pixel 40 % of the
 way, in colour, from the ground to the faintest colour drawn there; a row's own ink: not the ink of a glyph
 of the row above or below that reaches into its cells, that is ink within a fifth of a cell's height of the
 row's edge joined to ink beyond the edge and not, within that margin, to ink further into the row, so a cover
-of the neighbour's glyphs is the neighbour's, and one that takes the row's own glyphs counts), and the
+of the neighbour's glyphs is the neighbour's, and one that takes the row's own glyphs counts; so too across,
+for the glyph of the cell before or after a piece drawn a pixel past its own cell), and the
 wall and processor seconds `redact` took (--jobs redactions run at once,
 which stretches the wall time on a busy machine; the processor time
 stretches less). Each picture is read twice: as it is, and as its colour
