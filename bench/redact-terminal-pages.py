@@ -416,7 +416,8 @@ a header, `origin`) of which an ink pixel changed (ink: a pixel 40 % of the
 way, in colour, from the ground to the faintest colour drawn there; a row's own ink: not the ink of a glyph
 of the row above or below that reaches into its cells, that is ink within a fifth of a cell's height of the
 row's edge joined to ink beyond the edge and not, within that margin, to ink further into the row, so a cover
-of the neighbour's glyphs is the neighbour's, and one that takes the row's own glyphs counts), and the
+of the neighbour's glyphs is the neighbour's, and one that takes the row's own glyphs counts; so too across,
+for the glyph of the cell before or after a piece drawn a pixel past its own cell), and the
 wall and processor seconds `redact` took (--jobs redactions run at once,
 which stretches the wall time on a busy machine; the processor time
 stretches less). Each picture is read twice: as it is, and as its colour
@@ -2229,7 +2230,7 @@ def address_items(terminal):
     return items
 
 
-OVERFLOW_SHARE = 0.2  # of a cell's height, at most, that a neighbouring row's glyphs reach into a row
+OVERFLOW_SHARE = 0.2  # of a cell's height (width), at most, that a neighbouring row's (cell's) glyphs reach into it
 
 
 def dilated(mask):
@@ -2311,11 +2312,15 @@ def harmless_changes(terminal, old, new, grid, cell, grounds, addresses=()):
             if y0 >= y1 or x0 >= x1:
                 continue
             # The row's own ink: not what the rows above and below draw into its cells (a cover of theirs
-            # taking it is theirs), the ink one pixel row either side to tell.
+            # taking it is theirs), the ink one pixel row either side to tell; nor what the cells before
+            # and after the piece draw past their edge into it (a glyph drawn a pixel left of its cell).
             z0, z1 = max(0, y0 - 1), min(height, y1 + 1)
             own = inked[y0:y1, x0:x1] >= threshold
             own &= ~overflow_ink(inked[z0:z1, x0:x1] >= threshold, y0 - z0, y1 - z0,
                                  max(1, int(OVERFLOW_SHARE * cell_h)))
+            w0, w1 = max(0, x0 - 1), min(width, x1 + 1)
+            own &= ~overflow_ink((inked[y0:y1, w0:w1] >= threshold).T, x0 - w0, x1 - w0,
+                                 max(1, int(OVERFLOW_SHARE * cell_w))).T
             count += int((changed_pixels[y0:y1, x0:x1] & own).sum())
         if count:
             key = "%s (line %d: %s)" % (item["name"], item["line"] + 1, item["text"].strip()[:40])

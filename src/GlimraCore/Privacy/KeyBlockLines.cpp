@@ -420,12 +420,16 @@ std::vector<bool> keyBlockBodyLines(const std::vector<icu::UnicodeString>& texts
         return i;
     };
     // A long line of key material with a misread sign or two right before the
-    // body is its first line, whose BEGIN line may have read as nothing.
+    // body is its first line, whose BEGIN line may have read as nothing; a
+    // command typed at a prompt is none, its token as long as it may be
+    // ("$ vault login hvs.CAESI…").
     for (std::size_t i = count; i-- > 0;) {
         if (body[i] || texts[i].isEmpty()) continue;
         const std::size_t next = nextText(i + 1);
         const KeyMaterial material = keyMaterialOf(texts[i]);
-        if (next < count && body[next] && material.plausible() && material.visible >= kMinMisreadKeyLineCharacters)
+        const bool typedCommand = material.words > 0 && matchesIn(SensitivePatterns::shared().shellPrompt, texts[i]);
+        if (next < count && body[next] && material.plausible() && material.visible >= kMinMisreadKeyLineCharacters &&
+            !typedCommand)
             body[i] = true;
     }
     // Ink read as nothing between two of them is body too, and so is a row

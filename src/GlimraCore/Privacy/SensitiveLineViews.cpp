@@ -270,8 +270,17 @@ std::optional<int32_t> atSignStandIn(const icu::UnicodeString& text, int32_t sta
     return std::nullopt;
 }
 
-// One edit per word of `text` that is an address with its "@" misread.
-void collectAtSignStandIns(const icu::UnicodeString& text, std::vector<Edit>& edits) {
+// One edit per word of `view` that is an address with its "@" misread. A
+// word the view joined over a gap of the line as read is none: the guess
+// of a lost "@" takes no pieces apart ("-\uFFFDss\uFFFD512k -Dlog.sink.host").
+void collectAtSignStandIns(const LineView& view, std::vector<Edit>& edits) {
+    const icu::UnicodeString& text = view.text;
+    auto readAsOneWord = [&](int32_t start, int32_t end) {
+        for (int32_t k = start + 1; k < end; ++k)
+            if (view.origin[static_cast<std::size_t>(k)] != view.origin[static_cast<std::size_t>(k - 1)] + 1)
+                return false;
+        return true;
+    };
     const int32_t length = text.length();
     for (int32_t i = 0; i < length;) {
         if (!isAddressCharacter(text.charAt(i))) {
@@ -293,7 +302,7 @@ void collectAtSignStandIns(const icu::UnicodeString& text, std::vector<Edit>& ed
              (text.charAt(i - 1) == u'_' && i > 1 && text.charAt(i - 2) == u':')) &&
             (wordEnd < end || end == length || u_isUWhiteSpace(text.charAt(end)) ||
              containsChar(kWordClosers, text.charAt(end)));
-        if (alone && wordEnd > i)
+        if (alone && wordEnd > i && readAsOneWord(i, wordEnd))
             if (const auto at = atSignStandIn(text, i, wordEnd)) {
                 edits.push_back({*at, *at + 1, icu::UnicodeString(u"@")});
                 // The sign the address starts after parts it from what names it.
@@ -824,7 +833,7 @@ LineView withLookalikesRepaired(const LineView& view) {
             }
         }
     }
-    collectAtSignStandIns(view.text, edits);
+    collectAtSignStandIns(view, edits);
     collectCommasReadForDots(view.text, edits);
     collectUnderlinedHostDots(view.text, edits);
     if (edits.empty()) return view;

@@ -172,6 +172,11 @@ TEST(KeyBlockLines, TheBodyEndsWhereItsShapeOrItsEndLineDoes) {
          {u"324b0fc2-fe51-4fc9-a992-02cf232d94a8", u"$ cat certs/tls.key", u"-----UENAN RSA PRI\uFFFDATE EVY----", row,
           u"NLx8VScFNCGLYrHA9YRrkUS", row, u"MpdIvEoAl+Mld==", u"-----END RSA PRIVATE KEY-----"},
          {false, false, false, true, true, true, true, false}},
+        // A long token typed at a prompt, its rest wrapped onto a row of its own.
+        {"a command at a prompt above a token's wrapped rest",
+         {u"$ vault login hvs.CAESIKq7Xw2bN9mPz4LtY8cRvJ3dH6sGfA1eUoQiK0aWnBx",
+          u"Rt5Yp2Lm8Qz3Wx7Vc4Nb1Hj6Gk9Fd0Sa2Ze5Ty8Ui3Op7Mn4Bv", u"$ vault kv get secret/app"},
+         {false, true, false}},
         {"an END line with a letter of its type unnamed",
          {begin, row, u"Oe_ane__ee_____ee_oo___4MExb@JtQ/=", u"\u2014\u2014\u2014\u2014_X\uFFFD R\uFFFDA PRIVEE",
           u"$ ls"},

@@ -2718,6 +2718,9 @@ TEST(SmartPrivacyDetection, ReadsAnAtSignMisreadAsALetterOnlyWhereAnAddressIsMea
         {"See:Contact ", "mehmet.moreau@example.org", ""},
         {"$ grep -i owner README.mdContact ", "mehmet.moreau\u00dfexample.org", ", tel. 074-335 05"},
         {"f(a@b,c) and x@w,bias and ana@host, bob@host", "", ""},
+        // Options whose letters went unread, joined over their gaps, make no address.
+        {"$ java -\uFFFDss\uFFFD512k -Dlog.sink.host", "", ""},
+        {"node -\uFFFDmax\uFFFD4096 -Rtrace.hub.io", "", ""},
         // Words with a "\u00df" between commas are no address.
         {"Lieferung: Hauptstra\u00dfe,berlin,de und Ma\u00dfe,gewichte,preise", "", ""},
         {"tags: gro\u00dfe,kleine,mittel", "", ""},
