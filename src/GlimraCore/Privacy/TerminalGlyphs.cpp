@@ -50,6 +50,10 @@ constexpr char16_t kLastAscii = u'\x7f';
 constexpr int kFullLevel = 255;
 // Levels of a cell from this one up are its full ink.
 constexpr int kNearlyFullLevel = kFullLevel * 3 / 4;
+// Levels of a cell from this one up are ink; a cell drawn without shades
+// has at most this share of its ink below the full level.
+constexpr int kShadeLevel = kFullLevel / 4;
+constexpr double kMaxShadedShare = 0.05;
 
 // A word of a reading and the cells it lies on.
 struct PlacedWord {
@@ -77,6 +81,10 @@ struct Cell {
 struct Glyph {
     const Cell* drawn = nullptr;   // the first cell drawn so
     std::map<char16_t, int> cells; // how many of its cells read as each character
+    bool thick = false;            // every stroke at least two pixels wide
+    // Thick and drawn without shades: a bitmap font's bold face. Antialiased
+    // glyphs come out thick or not by where they fall on the pixels.
+    bool bold = false;
 };
 
 bool drawnAlike(const Cell& a, const Cell& b, double share = kSameGlyphShare) {
@@ -168,6 +176,18 @@ bool drawnTwiceAcross(const PageInk& ink, const QRect& cell) {
         for (int x = cell.left(); x <= cell.right(); ++x)
             if (inked(x, y) && !inked(x - 1, y) && !inked(x + 1, y)) return false;
     return true;
+}
+
+// Whether a cell's ink is drawn without shades, as a bitmap font draws it:
+// hardly any of its inked pixels lie between the ground and the full level.
+bool drawnWithoutShades(const std::vector<int>& levels) {
+    int inked = 0, shaded = 0;
+    for (const int level : levels) {
+        if (level < kShadeLevel) continue;
+        ++inked;
+        if (level < kNearlyFullLevel) ++shaded;
+    }
+    return inked > 0 && shaded <= kMaxShadedShare * inked;
 }
 
 // Signs whose glyphs take little ink ("-", "=", a quote), and letters and
@@ -294,7 +314,7 @@ OverstruckGlyphs nameOverstruckGlyphs(const PageInk& ink, const std::vector<Glyp
     named.drawnFrom.resize(glyphs.size());
     std::vector<std::optional<Cell>> overstruck(glyphs.size());
     for (std::size_t g = 0; g < glyphs.size(); ++g) {
-        if (!drawnTwiceAcross(ink, glyphs[g].drawn->pixels)) continue;
+        if (!glyphs[g].thick) continue;
         std::u16string& characters = named.drawnFrom[g].emplace();
         for (std::size_t h = 0; h < glyphs.size(); ++h) {
             if (h == g || !plain[h] || *plain[h] == kUnknownCharacter ||
@@ -315,6 +335,16 @@ OverstruckGlyphs nameOverstruckGlyphs(const PageInk& ink, const std::vector<Glyp
     }
     for (std::size_t h = 0; h < glyphs.size(); ++h)
         if (plain[h] && *plain[h] != kUnknownCharacter && !named.drawnFrom[h]) named.plain.push_back(*plain[h]);
+    // A glyph of a bold face no plain one drawn twice looks like keeps its
+    // own vote, but not on one cell read as a character the page draws
+    // plain: "{" in bold read once as "Q".
+    for (std::size_t g = 0; g < glyphs.size(); ++g) {
+        const auto& drawnFrom = named.drawnFrom[g];
+        if (!glyphs[g].bold || !drawnFrom || !drawnFrom->empty() || !verdicts[g]) continue;
+        const auto read = glyphs[g].cells.find(*verdicts[g]);
+        if (read != glyphs[g].cells.end() && read->second < kMinWitnesses && named.rulesOut(*drawnFrom, read->first))
+            verdicts[g].reset();
+    }
     return named;
 }
 
@@ -388,24 +418,36 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const PageInk&
     for (auto& [where, at] : cells) {
         auto alike = std::find_if(glyphs.begin(), glyphs.end(),
                                   [&](const Glyph& glyph) { return drawnAlike(*glyph.drawn, at); });
-        if (alike == glyphs.end()) alike = glyphs.insert(glyphs.end(), Glyph{&at, {}});
+        if (alike == glyphs.end()) {
+            const bool thick = drawnTwiceAcross(ink, at.pixels);
+            alike = glyphs.insert(glyphs.end(), Glyph{&at, {}, thick, thick && drawnWithoutShades(at.levels)});
+        }
         at.glyph = std::size_t(alike - glyphs.begin());
         if (!at.reads.empty()) ++alike->cells[at.read()];
     }
-    // A character belongs to the glyph most of its cells are drawn as.
-    std::map<char16_t, std::size_t> home;
+    // A character belongs to the glyph most of its cells are drawn as, among
+    // the glyphs of one weight: a page with more of its letters in a bitmap
+    // font's bold face than plain still reads its plain rows by their own glyphs.
+    std::map<std::pair<bool, char16_t>, std::size_t> homes;
     for (std::size_t g = 0; g < glyphs.size(); ++g)
         for (const auto& [character, count] : glyphs[g].cells) {
-            const auto known = home.find(character);
-            if (known == home.end() || glyphs[known->second].cells.at(character) < count) home[character] = g;
+            const auto known = homes.find({glyphs[g].bold, character});
+            if (known == homes.end() || glyphs[known->second].cells.at(character) < count)
+                homes[{glyphs[g].bold, character}] = g;
         }
+    // The glyph a character read in a cell of glyph `g` belongs to: of g's
+    // weight, or of the other where the page draws it in that one only.
+    auto homeOf = [&](char16_t character, std::size_t g) {
+        const auto own = homes.find({glyphs[g].bold, character});
+        return own != homes.end() ? own->second : homes.at({!glyphs[g].bold, character});
+    };
     // What each glyph is: the character most of its cells read as, of those
     // that belong to it; nothing on a tie.
     std::vector<std::optional<char16_t>> verdicts(glyphs.size());
     for (std::size_t g = 0; g < glyphs.size(); ++g) {
         int best = 0, runnerUp = 0;
         for (const auto& [character, count] : glyphs[g].cells) {
-            if (home.at(character) != g) continue;
+            if (homeOf(character, g) != g) continue;
             if (count > best) {
                 runnerUp = best, best = count;
                 verdicts[g] = character;
@@ -440,7 +482,7 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const PageInk&
             return false;
         const char16_t read = at.read();
         if (!QChar(read).isLetterOrNumber()) return false;
-        const std::size_t own = home.at(read);
+        const std::size_t own = homeOf(read, at.glyph);
         return own != at.glyph && !drawnAlike(*glyphs[own].drawn, at, kOtherGlyphShare);
     };
     // Whether the other letters and digits of the cell's token, at least
@@ -472,9 +514,9 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const PageInk&
             return overstruck.rulesOut(*drawnFrom, read) ? std::optional<char16_t>(kUnknownCharacter) : std::nullopt;
         // Small signs change too much with their neighbours' edges to tell.
         if (!QChar(read).isLetterOrNumber()) return std::nullopt;
-        const Glyph& own = glyphs[home.at(read)];
-        if (home.at(read) == at.glyph || own.cells.at(read) < kMinWitnesses ||
-            drawnAlike(*own.drawn, at, kOtherGlyphShare))
+        const std::size_t ownGlyph = homeOf(read, at.glyph);
+        const Glyph& own = glyphs[ownGlyph];
+        if (ownGlyph == at.glyph || own.cells.at(read) < kMinWitnesses || drawnAlike(*own.drawn, at, kOtherGlyphShare))
             return std::nullopt;
         // The character in another style (bold, at a size where bold fills
         // the cell): the cells drawn like this one read as it more often than

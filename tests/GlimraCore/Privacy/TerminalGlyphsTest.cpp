@@ -695,3 +695,34 @@ TEST(TerminalGlyphs, CellsOnAGroundThePagesInkDoesNotKnowAreReadByTheirGlyphs) {
 }
 
 } // namespace
+
+TEST(TerminalGlyphs, PlainRowsReadByTheirOwnGlyphsWhereABoldFaceDrawsMoreOfTheirLetters) {
+    // A bitmap font with a bold face of its own: the page's bold rows hold
+    // more of the plain row's letters than the plain rows do. (A bold glyph
+    // read on one cell only as a letter the page draws plain is unsure.)
+    const std::vector<std::string> plainRows{
+        "$ smbclient //files.example.com/scans -U 'ana%due4-bhma-sv3u'",
+        "Try \"help\" to get a list of possible commands.",
+    };
+    const std::vector<std::string> boldRows{
+        "smbclient scans files example bhma due4 sv3u commands list",
+        "possible help to get a list of smbclient example scans files",
+        "ana example due4 scans bhma files commands possible sv3u",
+    };
+    // The bold face's strokes are two pixels wide, but it is not the plain
+    // face drawn twice across: it is also a pixel taller.
+    QImage page = drawPage(std::vector<std::string>(plainRows.size() + boldRows.size()));
+    const QColor text(28, 28, 32);
+    terminal_page::drawRows(page, QPoint(kLeft, kTop), plainRows, text, false, false);
+    for (const QPoint shift : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)})
+        terminal_page::drawRows(page, QPoint(kLeft, kTop + 2 * kCell.height()) + shift, boldRows, text, false, false);
+    std::vector<std::string> rows = plainRows;
+    rows.insert(rows.end(), boldRows.begin(), boldRows.end());
+    const VeskOCRResult read = readPage(page, rows);
+    const PageInk ink(page);
+    const auto grid = TerminalGrid::find(ink, read);
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->cellSize(), kCell);
+    const auto voted = readByGlyphs(*grid, ink, {read});
+    for (std::size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(voted[0].lines[r].text, rows[r]) << "row " << r;
+}
