@@ -107,9 +107,8 @@ std::optional<CellEstimate> estimateCell(const VeskOCRResult& result, QSize size
         const double step = centres[i] - centres[i - 1];
         if (step > 0.5 * lineHeight && step < 1.8 * lineHeight) pitches.push_back(step);
     }
-    // Rows drawn far apart step further than that: the lines' height stands
-    // in, and the rows' period is looked for well beyond it.
-    return CellEstimate{median(widths), pitches.empty() ? lineHeight : median(pitches)};
+    if (pitches.empty()) return std::nullopt;
+    return CellEstimate{median(widths), median(pitches)};
 }
 
 // The whole-pixel period near `estimate` whose emptiest phase holds the

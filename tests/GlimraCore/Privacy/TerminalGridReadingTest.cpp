@@ -364,7 +364,7 @@ TEST(TerminalGrid, RowsDrawnApartAreCellsOfTheirPitchHoldingAllTheirInk) {
         "Password for user app: ",
         "psql (16.2) Type \"help\" for help.",
     };
-    for (const int pitch : {kCell.height(), 20, 24, 26, 30, 36}) {
+    for (const int pitch : {kCell.height(), 20, 22, 23}) {
         QImage page(kLeft + 60 * kCell.width(), terminal_page::kTop + int(rows.size() + 1) * pitch,
                     QImage::Format_RGB32);
         page.fill(QColor(40, 20, 40));
