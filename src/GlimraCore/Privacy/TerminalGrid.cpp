@@ -34,6 +34,18 @@ constexpr double kMaxNeighbourShareRatio = 0.8;
 // kMaxEmptiestGapShare of the average.
 constexpr double kMinGapsPerPhase = 10;
 constexpr double kMaxEmptiestGapShare = 0.2;
+// Where the recognised lines give no row pitch with an empty row of pixels,
+// the pitch is looked for from this share of it to this share, its emptiest
+// row holding at most kMaxFarRowShare of the average.
+constexpr double kMinRowPitchShare = 0.5;
+constexpr double kMaxRowPitchShare = 3;
+constexpr double kMaxFarRowShare = 0.06;
+// Phases holding at most this share of the average more than the emptiest
+// are as empty; this many of them side by side are a wide gap.
+constexpr double kEmptyPhaseShare = 0.03;
+constexpr int kMinWideEmptyPhases = 3;
+// Periods this many pixels either side of the rows' are weighed by their gaps.
+constexpr int kGapPeriodReach = 2;
 // Words this long give the width of a character.
 constexpr int kMinMeasuredWordCharacters = 4;
 // Rows of pixels more than this share ink are a bar (a title bar, a frame),
@@ -108,6 +120,35 @@ struct Period {
     double againstNeighbours = 1;
 };
 
+// The run of phases of `size` about as empty as phase `emptiest`, as
+// [first, last] (first may be negative: the run wraps).
+struct EmptyRun {
+    int first = 0, last = 0;
+};
+EmptyRun emptiestRun(const std::vector<long long>& profile, int size, int emptiest) {
+    std::vector<long long> sums(static_cast<std::size_t>(size), 0);
+    for (std::size_t i = 0; i < profile.size(); ++i) sums[i % static_cast<std::size_t>(size)] += profile[i];
+    const long long total = std::accumulate(sums.begin(), sums.end(), 0LL);
+    const double limit = double(sums[std::size_t(emptiest)]) + kEmptyPhaseShare * double(total) / size;
+    auto empty = [&](int phase) { return double(sums[std::size_t(((phase % size) + size) % size)]) <= limit; };
+    int first = emptiest, last = emptiest;
+    while (last - first + 1 < size && empty(first - 1)) --first;
+    while (last - first + 1 < size && empty(last + 1)) ++last;
+    return {first, last};
+}
+
+// The phase of `period` in the middle of the run of phases about as empty
+// as its emptiest, when that run is wide (rows drawn apart): a row of cells
+// then starts halfway between one row's ink and the next's, and holds all
+// of its own. A run of one or two keeps its first.
+int middleOfEmptiest(const std::vector<long long>& profile, const Period& period) {
+    const int size = period.size;
+    if (size < 1) return period.phase;
+    const auto [first, last] = emptiestRun(profile, size, period.phase);
+    if (last - first + 1 < kMinWideEmptyPhases || last - first + 1 == size) return period.phase;
+    return (((first + last) / 2) % size + size) % size;
+}
+
 // The share of the average ink the emptiest phase of `size` holds; 1 when
 // the profile holds no ink or is too short for two periods.
 double emptiestShare(const std::vector<long long>& profile, int size, int* phase = nullptr) {
@@ -140,6 +181,66 @@ Period bestPeriod(const std::vector<long long>& profile, double estimate) {
         best.againstNeighbours = neighbours > 0 ? best.emptiestShare / neighbours : 1;
     }
     return best;
+}
+
+// Whether the rows of `period` alternate between ink and none: the rows
+// of one parity hold at most kMaxFarRowShare of what the others hold.
+bool everyOtherRowEmpty(const std::vector<long long>& profile, const Period& period) {
+    long long sums[2] = {0, 0};
+    for (std::size_t i = 0; i < profile.size(); ++i) {
+        const int row = (int(i) - period.phase + period.size * 2) / period.size;
+        sums[row % 2] += profile[i];
+    }
+    return double(std::min(sums[0], sums[1])) <= kMaxFarRowShare * double(std::max(sums[0], sums[1]));
+}
+
+// Of `period` and the periods a pixel or two either side that leave a row
+// as empty, the one whose run of empty rows is widest: over rows far apart
+// a period a pixel off still finds an empty row in the wide gaps, but
+// drifts into the glyphs and narrows them.
+Period widestGapPeriod(const std::vector<long long>& profile, Period period) {
+    auto width = [&](const Period& p) {
+        const auto [first, last] = emptiestRun(profile, p.size, p.phase);
+        return last - first + 1;
+    };
+    const Period chosen = period;
+    for (int size = chosen.size - kGapPeriodReach; size <= chosen.size + kGapPeriodReach; ++size) {
+        if (size == chosen.size || size < kMinCellPixels) continue;
+        Period other{size, 0, 1, 1};
+        other.emptiestShare = emptiestShare(profile, size, &other.phase);
+        if (other.emptiestShare <= chosen.emptiestShare + 1e-9 && width(other) > width(period)) period = other;
+    }
+    return period;
+}
+
+// The rows' period: the one near `estimate`, or where that leaves no row of
+// pixels empty, the shortest one from half to thrice it that does. Rows
+// drawn apart (a terminal's taller rows or added space between them) step
+// further than the recognised lines are tall, and a row read as pieces a
+// few pixels apart gives steps shorter than the rows'.
+Period rowPeriod(const std::vector<long long>& profile, double estimate) {
+    Period rows = bestPeriod(profile, estimate);
+    if (rows.size == 0 || rows.emptiestShare > kMaxEmptiestRowShare) {
+        const int from = std::max(kMinCellPixels, int(std::floor(estimate * kMinRowPitchShare)));
+        const int to = int(std::ceil(estimate * kMaxRowPitchShare));
+        // The pitch's multiples leave a row as empty as it does, and a
+        // period of half the pitch, folding rows onto gaps, nearly: the
+        // shortest period whose emptiest row is clearly empty.
+        for (int size = from; size <= to && size < int(profile.size()) / 2; ++size)
+            if (emptiestShare(profile, size) <= kMaxFarRowShare) {
+                if (const Period found = bestPeriod(profile, size); found.emptiestShare <= kMaxFarRowShare)
+                    rows = found;
+                break;
+            }
+    }
+    // Rows drawn more than their height apart leave half the pitch empty
+    // too: every other row of it holds no ink.
+    if (rows.size > 0 && rows.emptiestShare <= kMaxEmptiestRowShare && everyOtherRowEmpty(profile, rows))
+        if (const Period whole = bestPeriod(profile, 2 * rows.size); whole.emptiestShare <= kMaxEmptiestRowShare)
+            rows = whole;
+    if (rows.size > 0 && rows.emptiestShare <= kMaxEmptiestRowShare) rows = widestGapPeriod(profile, rows);
+    rows.phase = middleOfEmptiest(profile, rows);
+    return rows;
 }
 
 // The whole-pixel period near `estimate` whose gaps between glyphs leave a
@@ -247,7 +348,7 @@ std::optional<TerminalGrid> TerminalGrid::find(const PageInk& ink, const VeskOCR
             for (int x = first; x < end; ++x) rowInk[static_cast<std::size_t>(y)] += !edge[static_cast<std::size_t>(x)];
         });
     }
-    const Period rows = bestPeriod(rowInk, estimate->height);
+    const Period rows = rowPeriod(rowInk, estimate->height);
     Period columns = bestPeriod(columnInk, estimate->width);
     bool onColumns = isColumnPeriod(columns);
     if (rows.size > 0 && rows.emptiestShare <= kMaxEmptiestRowShare && !onColumns) {

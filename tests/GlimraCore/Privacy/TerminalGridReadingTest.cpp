@@ -351,6 +351,47 @@ TEST(TerminalGrid, CellsOfDenseBoldSmallLettersHoldInk) {
         EXPECT_EQ(grid->inked(1, int(c)), dense[c] != ' ') << "column " << c << " '" << dense[c] << "'";
 }
 
+// A terminal drawing its rows taller than the font's (or with pixels added
+// between them): the rows' pitch is the page's, not the recognised lines'
+// height, and each row of cells holds all of its own ink (descenders too)
+// and none of the rows beside it.
+TEST(TerminalGrid, RowsDrawnApartAreCellsOfTheirPitchHoldingAllTheirInk) {
+    const std::vector<std::string> rows{
+        "deploy@gw:~$ grep -i pass app.conf",
+        "db_password = quag-ypsy-jiggly-9",
+        "replica_host = pg.example.net",
+        "deploy@gw:~$ psql -U app -h pg.example.net",
+        "Password for user app: ",
+        "psql (16.2) Type \"help\" for help.",
+    };
+    for (const int pitch : {kCell.height(), 20, 22, 23}) {
+        QImage page(kLeft + 60 * kCell.width(), terminal_page::kTop + int(rows.size() + 1) * pitch,
+                    QImage::Format_RGB32);
+        page.fill(QColor(40, 20, 40));
+        const QPoint origin(kLeft, terminal_page::kTop);
+        terminal_page::drawRows(page, origin, rows, QColor(220, 220, 210), false, true, pitch);
+        const PageInk ink(page);
+        const auto grid = TerminalGrid::find(ink, terminal_page::readPage(page, rows, origin, pitch));
+        ASSERT_TRUE(grid) << "pitch " << pitch;
+        EXPECT_EQ(grid->cellSize(), QSize(kCell.width(), pitch)) << "pitch " << pitch;
+        ASSERT_EQ(grid->rows(), int(rows.size())) << "pitch " << pitch;
+        for (int r = 0; r < grid->rows(); ++r) {
+            const QRect cells = grid->cells(r, 0, grid->columns() - 1);
+            const int top = origin.y() + r * pitch, bottom = top + kCell.height() - 1;
+            int outside = 0, others = 0;
+            for (int y = std::max(0, top - pitch); y < std::min(page.height(), top + 2 * pitch); ++y)
+                for (int x = 0; x < page.width(); ++x) {
+                    if (!ink.inked(x, y)) continue;
+                    const bool own = y >= top && y <= bottom;
+                    if (own && !cells.contains(x, y)) ++outside;
+                    if (!own && cells.contains(x, y)) ++others;
+                }
+            EXPECT_EQ(outside, 0) << "row " << r << ", pitch " << pitch;
+            EXPECT_EQ(others, 0) << "row " << r << ", pitch " << pitch;
+        }
+    }
+}
+
 // Grounds drawn behind cells (inverse video, a highlight, a selection) fill
 // their cells to the edge, over the rows and columns of pixels between
 // glyphs; the grid is found wherever in a cell the grab starts.

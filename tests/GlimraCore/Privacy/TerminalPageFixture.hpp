@@ -24,9 +24,10 @@ constexpr int kLeft = 12, kTop = 6;
 
 // Draws `rows` a character per cell from `origin` (the top-left of the
 // first cell); without antialiasing, in one level of ink as a desktop set to
-// draw fonts so does.
+// draw fonts so does; `pitch` pixels from one row's top to the next's (a
+// terminal drawing its rows apart).
 inline void drawRows(QImage& image, QPoint origin, const std::vector<std::string>& rows, QColor text, bool bold = false,
-                     bool antialiased = true) {
+                     bool antialiased = true, int pitch = kCell.height()) {
     QPainter painter(&image);
     QFont font("DejaVu Sans Mono");
     font.setPixelSize(14);
@@ -37,7 +38,7 @@ inline void drawRows(QImage& image, QPoint origin, const std::vector<std::string
     const int ascent = QFontMetrics(font).ascent();
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t c = 0; c < rows[r].size(); ++c)
-            painter.drawText(origin.x() + int(c) * kCell.width(), origin.y() + int(r) * kCell.height() + ascent,
+            painter.drawText(origin.x() + int(c) * kCell.width(), origin.y() + int(r) * pitch + ascent,
                              QString(QChar(rows[r][c])));
 }
 
@@ -58,12 +59,12 @@ struct Piece {
 };
 
 inline VeskOCRLine lineOf(const QImage& image, int row, const std::vector<Piece>& pieces,
-                          QPoint origin = QPoint(kLeft, kTop)) {
+                          QPoint origin = QPoint(kLeft, kTop), int pitch = kCell.height()) {
     const double w = image.width(), h = image.height();
     auto box = [&](int first, int last) {
         const double left = first < 0 ? 2 : origin.x() + first * kCell.width() + 1;
         const double right = first < 0 ? 3 : origin.x() + (last + 1) * kCell.width() - 1;
-        const double top = origin.y() + row * kCell.height() + 2, bottom = origin.y() + (row + 1) * kCell.height() - 2;
+        const double top = origin.y() + row * pitch + 2, bottom = origin.y() + row * pitch + kCell.height() - 2;
         return QRectF(left / w, 1.0 - bottom / h, (right - left) / w, (bottom - top) / h);
     };
     std::string text;
@@ -80,7 +81,8 @@ inline VeskOCRLine lineOf(const QImage& image, int row, const std::vector<Piece>
 }
 
 // A row read right: each word boxed on the cells it is drawn in.
-inline VeskOCRLine readRow(const QImage& image, int row, const std::string& text, QPoint origin = QPoint(kLeft, kTop)) {
+inline VeskOCRLine readRow(const QImage& image, int row, const std::string& text, QPoint origin = QPoint(kLeft, kTop),
+                           int pitch = kCell.height()) {
     std::vector<Piece> pieces;
     for (std::size_t i = 0; i < text.size();) {
         if (text[i] == ' ') {
@@ -91,14 +93,14 @@ inline VeskOCRLine readRow(const QImage& image, int row, const std::string& text
         pieces.push_back({text.substr(i, end - i), int(i), int(end) - 1});
         i = end;
     }
-    return lineOf(image, row, pieces, origin);
+    return lineOf(image, row, pieces, origin, pitch);
 }
 
 // Each row read as one word per run of characters.
 inline VeskOCRResult readPage(const QImage& page, const std::vector<std::string>& rows,
-                              QPoint origin = QPoint(kLeft, kTop)) {
+                              QPoint origin = QPoint(kLeft, kTop), int pitch = kCell.height()) {
     std::vector<VeskOCRLine> lines;
-    for (std::size_t r = 0; r < rows.size(); ++r) lines.push_back(readRow(page, int(r), rows[r], origin));
+    for (std::size_t r = 0; r < rows.size(); ++r) lines.push_back(readRow(page, int(r), rows[r], origin, pitch));
     return VeskOCRResult(std::move(lines));
 }
 
