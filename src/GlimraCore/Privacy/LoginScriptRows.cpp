@@ -32,6 +32,12 @@ bool isQuoteSign(UChar c) { return c == u'"' || c == u'\'' || c == u'\u201C' || 
 // rather than giving it: a Tcl variable or a command's result.
 bool isReference(const icu::UnicodeString& value) { return value.indexOf(u'$') >= 0 || value.indexOf(u'[') >= 0; }
 
+// Whether a row's first field reads as a shell prompt's "user@host:dir".
+bool isPromptLike(const icu::UnicodeString& field) {
+    const int32_t at = field.indexOf(u'@');
+    return at > 0 && field.indexOf(u':', at) > at;
+}
+
 // The fields of a row apart by white space, a quoted field whole.
 std::vector<std::pair<int32_t, int32_t>> fieldsOf(const icu::UnicodeString& row) {
     std::vector<std::pair<int32_t, int32_t>> fields;
@@ -90,7 +96,9 @@ std::vector<RowPart> pppSecretFields(const std::vector<icu::UnicodeString>& text
             if (matchesIn(promptPattern, text)) break;
             const auto fields = fieldsOf(text);
             if (fields.empty() || text.charAt(fields.front().first) == u'#') continue;
-            if (fields.size() < 3) continue;
+            // The file ends at a row of another shape: a key block's, or a
+            // prompt whose "$" recognition misread ("user@host:~/dirS cat …").
+            if (fields.size() < 3 || isPromptLike(text.tempSubStringBetween(fields[0].first, fields[0].second))) break;
             auto [start, end] = fields[2];
             if (end - start >= 2 && isQuoteSign(text.charAt(start)) && isQuoteSign(text.charAt(end - 1))) {
                 ++start;
