@@ -346,12 +346,16 @@ int32_t option(const icu::UnicodeString& line, int32_t i, int32_t to, std::vecto
     if (nameStart == i + 1 && !parameter) {
         int32_t valueEnd = nameStart + 1;
         // A long dash is "--" read as one sign: small letters and dashes
-        // after it are a long option's name ("\u2014no-cache-dir").
+        // after it are a long option's name ("\u2014no-cache-dir"); so are
+        // small words joined by dashes after one dash ("-policy-name").
         const bool longOption = line.charAt(i) == u'\u2014';
+        auto small = [](UChar c) { return c >= u'a' && c <= u'z'; };
         bool flags = true, equals = false;
         for (; valueEnd < to && !isSpace(line.charAt(valueEnd)); ++valueEnd) {
             const UChar c = line.charAt(valueEnd);
-            flags = flags && ((c >= u'a' && c <= u'z') || (longOption && c == u'-'));
+            const bool joins = c == u'-' && (longOption || (small(line.charAt(valueEnd - 1)) && valueEnd + 1 < to &&
+                                                            small(line.charAt(valueEnd + 1))));
+            flags = flags && (small(c) || joins);
             equals = equals || c == u'=';
         }
         if (valueEnd > nameStart + 1 && !flags && !equals) {

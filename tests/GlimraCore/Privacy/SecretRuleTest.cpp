@@ -271,6 +271,9 @@ TEST(SecretRule, ReadsAnOptionAsTheCommandBeforeItReadsIt) {
         // An empty passphrase is no value.
         {"$ ssh-keygen -t ed25519 -N '' -f ~/.ssh/throwaway -q", {N, N}},
         {"$ dotnet nuget list source -n acme", {N}},
+        // One dash before a long option's name of small words is no "-p" with a password on it.
+        {"$ consul acl token create -description \"ci deploy\" -policy-name ci", {N, NameKind::describes}},
+        {"$ mysql -u root -ptulip-7Qx9 shop", {N, P}},
     };
     for (const auto& c : cases) {
         const icu::UnicodeString line = u(c.line);
