@@ -5,6 +5,7 @@
 
 #include <unicode/regex.h>
 #include <unicode/uchar.h>
+#include <unicode/ustring.h>
 
 #include "GlimraCore/Privacy/BuiltInPattern.hpp"
 #include "GlimraCore/Privacy/SensitivePatterns.hpp"
@@ -32,10 +33,15 @@ bool isQuoteSign(UChar c) { return c == u'"' || c == u'\'' || c == u'\u201C' || 
 // rather than giving it: a Tcl variable or a command's result.
 bool isReference(const icu::UnicodeString& value) { return value.indexOf(u'$') >= 0 || value.indexOf(u'[') >= 0; }
 
-// Whether a row's first field reads as a shell prompt's "user@host:dir".
+// Whether a row's first field reads as a shell prompt's "user@host:dir"
+// (its ":" perhaps read as a dash or lost) or ends in a prompt's sign.
 bool isPromptLike(const icu::UnicodeString& field) {
+    if (field.length() > 1 && u_strchr(u"$#%>", field.charAt(field.length() - 1))) return true;
     const int32_t at = field.indexOf(u'@');
-    return at > 0 && field.indexOf(u':', at) > at;
+    if (at <= 0) return false;
+    for (int32_t i = at + 1; i < field.length(); ++i)
+        if (u_strchr(u":/~", field.charAt(i))) return true;
+    return false;
 }
 
 // The fields of a row apart by white space, a quoted field whole.
