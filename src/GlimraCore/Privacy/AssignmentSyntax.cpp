@@ -239,6 +239,14 @@ bool hasSmallLetter(const icu::UnicodeString& text) {
     return false;
 }
 
+// Whether the text is words apart by white space, each starting with a capital.
+bool isTitledWords(const icu::UnicodeString& text) {
+    for (int32_t i = 0; i < text.length(); ++i)
+        if ((i == 0 || isSpace(text.charAt(i - 1))) && !isSpace(text.charAt(i)) && !isCapital(text.charAt(i)))
+            return false;
+    return true;
+}
+
 // The letters of a string literal's prefix at `i` ("f\"…\"", "r'…'", "b\"…\""):
 // their count when a quote follows them, else 0.
 int32_t stringPrefixAt(const icu::UnicodeString& line, int32_t i, int32_t end) {
@@ -338,12 +346,16 @@ int32_t option(const icu::UnicodeString& line, int32_t i, int32_t to, std::vecto
     if (nameStart == i + 1 && !parameter) {
         int32_t valueEnd = nameStart + 1;
         // A long dash is "--" read as one sign: small letters and dashes
-        // after it are a long option's name ("\u2014no-cache-dir").
+        // after it are a long option's name ("\u2014no-cache-dir"); so are
+        // small words joined by dashes after one dash ("-policy-name").
         const bool longOption = line.charAt(i) == u'\u2014';
+        auto small = [](UChar c) { return c >= u'a' && c <= u'z'; };
         bool flags = true, equals = false;
         for (; valueEnd < to && !isSpace(line.charAt(valueEnd)); ++valueEnd) {
             const UChar c = line.charAt(valueEnd);
-            flags = flags && ((c >= u'a' && c <= u'z') || (longOption && c == u'-'));
+            const bool joins = c == u'-' && (longOption || (small(line.charAt(valueEnd - 1)) && valueEnd + 1 < to &&
+                                                            small(line.charAt(valueEnd + 1))));
+            flags = flags && (small(c) || joins);
             equals = equals || c == u'=';
         }
         if (valueEnd > nameStart + 1 && !flags && !equals) {
@@ -2305,9 +2317,12 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
         (i + 1 >= n || !(isSpace(line.charAt(i + 1)) || line.charAt(i + 1) == u'_' || isQuote(line.charAt(i + 1)))))
         return std::nullopt;
     // A name of words apart by spaces is prose ("Note that x = 1"), unless
-    // its parts are capitals as recognition splits "AWS_SECRET".
+    // its parts are capitals as recognition splits "AWS_SECRET", or each
+    // word starts with one, as a tool's aligned output names its fields
+    // ("Secret ID    = …").
     const icu::UnicodeString name = line.tempSubStringBetween(a.nameStart, a.nameEnd);
-    if (name.indexOf(u' ') >= 0 && hasSmallLetter(name) && line.charAt(i) != u':') return std::nullopt;
+    if (name.indexOf(u' ') >= 0 && hasSmallLetter(name) && line.charAt(i) != u':' && !isTitledWords(name))
+        return std::nullopt;
     const bool colon = makeSign == 0 && line.charAt(i) == u':';
     const bool rocket = isRocket(line, i, n);
     if ((colon && line.charAt(i + 1) == u'_') || rocket) ++i;

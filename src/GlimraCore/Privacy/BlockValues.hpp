@@ -35,4 +35,12 @@ struct BlockValues {
 std::optional<BlockValues> blockValuesBelow(const icu::UnicodeString& labelRow,
                                             const std::vector<std::vector<icu::UnicodeString>>& rows);
 
+// A JSON object that a key naming credentials opens (Composer's
+// `"github-oauth": {`, `"gitlab-token": {`), whose entries are keyed by
+// what they are for, a host: the strings of its own entries whose key
+// says nothing, judged under the opening key's name. Nothing when
+// `labelRow` opens no such object.
+std::optional<BlockValues> keyedValuesBelow(const icu::UnicodeString& labelRow,
+                                            const std::vector<std::vector<icu::UnicodeString>>& rows);
+
 } // namespace glimra::privacy

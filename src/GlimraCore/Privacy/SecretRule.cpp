@@ -30,8 +30,9 @@ constexpr bool H = false; // harmless
 constexpr std::array<std::array<bool, kValueClassCount>, kNameKindCount> kCovered{{
     //  reference masked publicKey random longHex digest uuid setting link word prose longOther shortOther tiny
     {H, H, H, S, S, S, S, H, H, S, H, S, S, H}, // password
-    {H, H, H, S, S, H, H, H, H, S, H, S, S, H}, // secret
+    {H, H, H, S, S, H, S, H, H, S, H, S, S, H}, // secret
     {H, H, H, S, S, H, H, H, H, H, H, S, H, H}, // credential
+    {H, H, H, S, S, H, S, H, H, H, H, S, H, H}, // token
     {H, H, H, S, H, H, H, H, H, H, H, H, H, H}, // describes
     {H, H, H, H, H, H, H, H, H, H, H, H, H, H}, // published
     {H, H, H, H, H, H, H, H, H, H, H, H, H, H}, // identifier
@@ -88,7 +89,7 @@ constexpr auto kPublicKeyParts = std::to_array<std::string_view>({"publickey", "
 // Parts of a name that say its value authenticates; "…key" and "…token" too.
 constexpr auto kCredentialParts = std::to_array<std::string_view>(
     {"auth", "authorization", "cred", "creds", "credential", "credentials", "pat", "salt", "signature", "sig", "bearer",
-     "session", "cookie", "signing", "private", "tok", "hmac"});
+     "session", "cookie", "signing", "private", "tok", "hmac", "oauth"});
 // Names that say so only alone: an OAuth "code" in a query ("?code=…"),
 // unlike "ERROR_CODE" or "COUNTRY_CODE".
 constexpr auto kCredentialNames = std::to_array<std::string_view>({"code"});
@@ -148,6 +149,13 @@ constexpr PasswordOption kPasswordOptions[] = {
     {"keypass", "keytool"},
     {"srcstorepass", "keytool"},
     {"deststorepass", "keytool"},
+    // A key's new and old passphrase ("-N ''" sets none); Neo4j's, etcd's
+    // ("root:pw"; "root" alone asks) and a NuGet source's password.
+    {"N", "ssh-keygen"},
+    {"P", "ssh-keygen"},
+    {"p", "cypher-shell"},
+    {"user", "etcdctl", u':'},
+    {"p", "dotnet nuget"},
     {"k", "openssl"},
     {"passin", "openssl", 0, true},
     {"passout", "openssl", 0, true},
@@ -230,6 +238,11 @@ constexpr const char* kSecretPrinterExpression =
     R"(|(?:bin/)?(?:rails|rake)[\s_]+secret|mix[\s_]+phx\.gen\.secret|gh[\s_]+auth[\s_]+token)"
     R"(|gcloud[\s_]+auth[\s_]+print-(?:access|identity)-token|fly(?:ctl)?[\s_]+auth[\s_]+token))"
     R"((?![A-Za-z0-9:\-])(?![^|]*\|)(?![^|]*[\s_](?:--help|-h)(?![A-Za-z0-9\-])))";
+// Terraform's output of one value, raw: printed alone on the next row and
+// judged by the output's name when it names a secret ("db_password").
+constexpr const char* kRawOutputExpression =
+    R"((?<![A-Za-z0-9])terraform[\s_]+output(?:[\s_]+-[a-z\-]+)*[\s_]+-raw[\s_=]+["']?([A-Za-z_][A-Za-z0-9_\-]*))"
+    R"((?![^|]*\|))";
 // Fields of a secret store's item that say whom or where it is for: the
 // value printed under them is no secret.
 constexpr auto kAccountFields = std::to_array<std::string_view>(
@@ -318,6 +331,21 @@ bool isAsciiLetter(UChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c
 bool isDescribing(std::string_view part) {
     if (isOneOf(part, kDescribingParts)) return true;
     return part.size() >= kMinGluedIdLetters + 2 && endsWith(part, "id") && !isOneOf(part, kWordsEndingInId);
+}
+
+// Words before "token" that make it a cursor or a request's own id
+// ("next_token", "ClientToken" of an idempotent call), not a credential.
+constexpr auto kCursorTokenQualifiers = std::to_array<std::string_view>(
+    {"next", "page", "pagination", "continuation", "sync", "idempotency", "cancellation", "resume", "client"});
+
+// Whether the name ends in a token's word (an ACL token, a bearer token),
+// or is a secret's id: an ACL's "SecretID", AppRole's "secret_id", which
+// are the secret itself and not an id naming it.
+bool namesBearerToken(const std::vector<std::string>& parts) {
+    const std::string& last = parts.back();
+    const std::string_view before = parts.size() > 1 ? std::string_view(parts[parts.size() - 2]) : "";
+    if ((last == "id" && before == "secret") || sameWord(last, "secretid")) return true;
+    return endsWith(last, "token") && !isOneOf(before, kCursorTokenQualifiers);
 }
 
 // Whether parts[k] names a public key: "publickey", or "key" after "public".
@@ -556,6 +584,7 @@ NameKind nameKind(const icu::UnicodeString& name) {
     if (endsWith(last, "secret") || isOneOf(last, kSecretParts) ||
         (last == "key" && isOneOf(before, kSecretKeyQualifiers)) || (last == "token" && before == "access"))
         return NameKind::secret;
+    if (namesBearerToken(parts)) return NameKind::token;
     if (isCredential(last) || isOneOf(last, kCredentialLastParts)) return NameKind::credential;
     for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
         if (isDescribing(*part)) return NameKind::describes;
@@ -707,6 +736,15 @@ std::optional<PrintedValue> printedValueOf(const icu::UnicodeString& commandLine
         PrintedValue printed{NameKind::password, matcher->start(status)};
         printed.oneRow = true;
         return printed;
+    }
+    status = U_ZERO_ERROR;
+    static const auto rawOutput = compileBuiltInPattern(kRawOutputExpression);
+    matcher.reset(rawOutput->matcher(commandLine, status));
+    if (U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status)) {
+        PrintedValue printed{nameKind(matcher->group(1, status)), static_cast<int32_t>(matcher->start(status))};
+        printed.oneRow = true;
+        // Another output's value is judged as any row is.
+        if (U_SUCCESS(status) && namesASecret(printed.kind)) return printed;
     }
     status = U_ZERO_ERROR;
     if (auto repl = replPrintedValueOf(commandLine)) return repl;

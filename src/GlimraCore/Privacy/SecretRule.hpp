@@ -22,11 +22,14 @@ namespace glimra::privacy {
 // deciding:
 enum class NameKind {
     password,   // the last part names a password ("DB_PASSWORD", "SMTP_PASS")
-    secret,     // it names a secret ("CLIENT_SECRET", "API_KEY", "X-Api-Key", "AccountKey")
-    credential, // something that authenticates ("GITHUB_TOKEN", "SMS_GATEWAY_AUTH",
-                // "OTP_SENDER_CRED", "ZENDESK_TOK", "grafanaHmac", a query's "code"),
-                // or such a part comes before a last part that
-                // says nothing ("API_KEY_PROD", "SECRET_BACKEND")
+    secret,     // it names a secret ("CLIENT_SECRET", "API_KEY", "X-Api-Key", "AccountKey",
+                // a secret's id "SecretID", which is the secret itself)
+    credential, // something that authenticates ("SMS_GATEWAY_AUTH", "OTP_SENDER_CRED",
+                // "ZENDESK_TOK", "grafanaHmac", a query's "code"), or such a part
+                // comes before a last part that says nothing ("API_KEY_PROD",
+                // "SECRET_BACKEND")
+    token,      // a bearer token ("GITHUB_TOKEN", "X-Consul-Token"): one that
+                // may be a bare UUID, as ACL systems hand them out
     describes,  // what the value is ("SSH_KEY_TYPE", "TOKEN_ENDPOINT", "GIT_SHA", "KEY_ID", "AuthServer")
     published,  // a value meant to be given out: a key pair's public half ("PublicKey",
                 // "SSH_PUBLIC_KEY", "pubkey"), whatever its shape
@@ -34,11 +37,12 @@ enum class NameKind {
                 // own id; generated ids look random, so the shape says nothing
     plain,      // nothing of the kind ("NEWSLETTER_PROVIDER", "PORT")
 };
-inline constexpr int kNameKindCount = 7;
+inline constexpr int kNameKindCount = 8;
 
 // Whether the kind says the value is kept from others.
 inline bool namesASecret(NameKind kind) {
-    return kind == NameKind::password || kind == NameKind::secret || kind == NameKind::credential;
+    return kind == NameKind::password || kind == NameKind::secret || kind == NameKind::credential ||
+           kind == NameKind::token;
 }
 
 NameKind nameKind(const icu::UnicodeString& name);

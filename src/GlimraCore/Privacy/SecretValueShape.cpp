@@ -787,9 +787,11 @@ bool readsAsTokenPiece(const icu::UnicodeString& word) {
 
 // A cloud resource's id that names its kind and realm before the unique
 // part, and so is no secret: Oracle's OCID ("ocid1.user.oc1..aaaa…",
-// "ocid1.instance.oc1.eu-frankfurt-1.an2g…").
+// "ocid1.instance.oc1.eu-frankfurt-1.an2g…"), an AWS ARN
+// ("arn:aws:secretsmanager:eu-west-1:123456789012:secret:prod-db-AbCdEf").
 bool isCloudResourceId(const std::string& lower) {
-    static const auto ocid = compileBuiltInPattern(R"(^ocid1\.[a-z0-9_]+\.oc[0-9]+\.[a-z0-9-]*\.[a-z0-9]{20,}$)");
+    static const auto ocid = compileBuiltInPattern(R"(^ocid1\.[a-z0-9_]+\.oc[0-9]+\.[a-z0-9-]*\.[a-z0-9]{20,}$)"
+                                                   R"(|^arn:aws[a-z\-]*:[a-z0-9\-]+:[a-z0-9\-]*:[0-9]{0,12}:\S+$)");
     const icu::UnicodeString text = icu::UnicodeString::fromUTF8(lower);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(ocid->matcher(text, status));
@@ -874,7 +876,9 @@ ValueClass valueClass(const icu::UnicodeString& rawValue) {
         return ValueClass::random;
     const std::string lower = lowerAscii(compact);
     if (isNumber(lower) || isDateOrVersion(lower) || isBoolean(lower)) return ValueClass::setting;
-    if (isUUID(lower) || isCutUUID(lower) || isCloudResourceId(lower)) return ValueClass::uuid;
+    // It names a resource, as a reference names where a secret is kept.
+    if (isCloudResourceId(lower)) return ValueClass::reference;
+    if (isUUID(lower) || isCutUUID(lower)) return ValueClass::uuid;
     if (isLowerHexHash(compact, lower))
         return compact.length() >= kMinMisreadHashCharacters && isHexRun(compact) ? ValueClass::longHex
                                                                                   : ValueClass::digest;

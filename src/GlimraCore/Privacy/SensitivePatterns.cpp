@@ -180,7 +180,9 @@ constexpr const char* kUrlCredentialsExpression =
     R"([A-Za-z][A-Za-z0-9+.\-]*://[^\s:/@]*:(?!\$\{|\{\{)(?=[^\s@]*[A-Za-z][^\s@]*@)[^\s@]{3,}@[^\s/:?#@]*)"
     R"(|[A-Za-z][A-Za-z0-9+.\-]*://[^\s:/@]+:(?!\$\{|\{\{)(?=[^\s:/@]*[A-Za-z])[^\s:/@]{6,})"
     R"(|(?<=//)(?=[A-Za-z0-9_\-]*[0-9])(?=[A-Za-z0-9_\-]*[A-Za-z]))"
-    R"([A-Za-z0-9_\-]{20,}(?=@[A-Za-z0-9\x{FFFD}]))";
+    R"([A-Za-z0-9_\-]{20,}(?=@[A-Za-z0-9\x{FFFD}]))"
+    // Oracle's thin driver takes "user/password@host": the password alone.
+    R"(|(?<=jdbc:oracle:thin:[A-Za-z0-9_\$#.\-]{1,64}/)[^\s/@"']{3,}(?=@))";
 
 // The start of a line that assigns under a secret's name, after an optional
 // "export"; and such a line with its value. "KEY", "SECRET", "PASSWORD"

@@ -23,6 +23,7 @@
 #include "GlimraCore/Privacy/KeyBlockLines.hpp"
 #include "GlimraCore/Privacy/LineNumberGutter.hpp"
 #include "GlimraCore/Privacy/LineWords.hpp"
+#include "GlimraCore/Privacy/LoginScriptRows.hpp"
 #include "GlimraCore/Privacy/NationalPhone.hpp"
 #include "GlimraCore/Privacy/NextRowValue.hpp"
 #include "GlimraCore/Privacy/PageInk.hpp"
@@ -2000,13 +2001,16 @@ void coverEntryValues(const std::vector<icu::UnicodeString>& texts,
     }
 }
 
-// A block's values under the name its label gives on the row that opens it.
+// A block's values under the name its label gives on the row that opens it,
+// or under the key that opens a JSON object of credentials keyed by host.
 // The block's rows are those below the label in its column.
 void coverBlockValues(const std::vector<icu::UnicodeString>& texts,
                       const std::vector<glimra::privacy::PlacedLine>& placed,
                       std::vector<std::vector<Candidate>>& accepted) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (!glimra::privacy::blockLabelIn(texts[i])) continue;
+        const bool label = glimra::privacy::blockLabelIn(texts[i]).has_value();
+        const auto body = trimmedRange(texts[i]);
+        if (!body || (!label && !u_strchr(u"{(", texts[i].charAt(body->second - 1)))) continue;
         const QRectF& box = placed[i].box;
         const double cell = box.width() / std::max(texts[i].length(), 1);
         std::vector<std::size_t> lines;
@@ -2018,7 +2022,8 @@ void coverBlockValues(const std::vector<icu::UnicodeString>& texts,
             lines.push_back(j);
             rows.push_back({texts[j]});
         }
-        const auto block = glimra::privacy::blockValuesBelow(texts[i], rows);
+        const auto block = label ? glimra::privacy::blockValuesBelow(texts[i], rows)
+                                 : glimra::privacy::keyedValuesBelow(texts[i], rows);
         if (!block) continue;
         for (const auto& value : block->values) {
             const std::size_t j = lines[value.row];
@@ -2249,7 +2254,8 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
         coverEntryValues(texts, placed, accepted);
         coverBlockValues(texts, placed, accepted);
         for (const auto& found :
-             {glimra::privacy::valuesBelowNames(texts, placed), glimra::privacy::valuesUnderColumns(texts, placed)})
+             {glimra::privacy::valuesBelowNames(texts, placed), glimra::privacy::valuesUnderColumns(texts, placed),
+              glimra::privacy::expectSentPasswords(texts), glimra::privacy::pppSecretFields(texts)})
             for (const auto& part : found)
                 accept(accepted[part.row],
                        Candidate{part.start, part.end, SensitiveDataCategory::secretAssignment,

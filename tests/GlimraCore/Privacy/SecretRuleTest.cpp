@@ -32,13 +32,24 @@ TEST(SecretRule, ReadsWhatANameSaysOfItsValue) {
         {"X-Api-Key", NameKind::secret},
         {"AWS_SECRET_ACCESS_KEY", NameKind::secret},
         {"AccountKey", NameKind::secret},
-        {"API_TOKEN", NameKind::credential},
-        {"GITHUB_TOKEN", NameKind::credential},
-        {"NGROK_AUTHTOKEN", NameKind::credential},
+        {"API_TOKEN", NameKind::token},
+        {"GITHUB_TOKEN", NameKind::token},
+        {"NGROK_AUTHTOKEN", NameKind::token},
+        {"X-Consul-Token", NameKind::token},
+        // A secret's id is the secret (an ACL's, AppRole's); an accessor's names it.
+        {"SecretID", NameKind::token},
+        {"Secret ID", NameKind::token},
+        {"secret_id", NameKind::token},
+        {"AccessorID", NameKind::describes},
+        {"role_id", NameKind::describes},
+        // A cursor or an idempotent call's own id.
+        {"NextToken", NameKind::credential},
+        {"ClientToken", NameKind::credential},
+        {"page_token", NameKind::credential},
         {"RELEASE_BOT_PAT", NameKind::credential},
         {"SMS_GATEWAY_AUTH", NameKind::credential},
         {"otp-sender-cred", NameKind::credential},
-        {"twilio auth token", NameKind::credential},
+        {"twilio auth token", NameKind::token},
         {"Authorization", NameKind::credential},
         {"integrations_mandrill_tok", NameKind::credential},
         {"zendesk.tok", NameKind::credential},
@@ -171,6 +182,23 @@ TEST(SecretRule, TakesAHexValueForASecretOnlyUnderANameThatAuthenticates) {
 
 // An option that picks a key pair by its id names no secret; a key's own
 // name does, whatever verb comes before it.
+TEST(SecretRule, TakesAUuidForASecretOnlyUnderATokensOrASecretsName) {
+    // ACL systems hand out bare UUIDs as tokens; elsewhere a UUID names a record.
+    const char* uuid = "9429d661-3450-4724-8a74-ee9e46f5c3d8";
+    const std::pair<const char*, bool> names[] = {
+        {"SecretID", true},          {"Secret ID", true},      {"X-Consul-Token", true},   {"NOMAD_TOKEN", true},
+        {"CONSUL_HTTP_TOKEN", true}, {"HEROKU_API_KEY", true}, {"DB_PASSWORD", true},      {"AccessorID", false},
+        {"Accessor ID", false},      {"X-Request-Id", false},  {"Idempotency-Key", false}, {"NextToken", false},
+        {"ClientToken", false},      {"instance", false},      {"SESSION_AUTH", false},    {"TOKEN_TYPE", false},
+    };
+    for (const auto& [name, secret] : names) EXPECT_EQ(isSecretValue(nameKind(u(name)), u(uuid)), secret) << name;
+    // A cloud resource's id names it, under a secret's name too.
+    for (const char* id : {"arn:aws:secretsmanager:eu-west-1:123456789012:secret:prod-db-AbCdEf",
+                           "ocid1.vaultsecret.oc1.eu-frankfurt-1.amaaaaaat4fqmqqa2qkmnk7yvsyrhyh5ylzwx4otzv3cmaaq"})
+        for (const char* name : {"secret_id", "CLIENT_SECRET", "DB_PASSWORD"})
+            EXPECT_FALSE(isSecretValue(nameKind(u(name)), u(id))) << name << "=" << id;
+}
+
 TEST(SecretRule, TakesAKeyPickedByItsIdForNoSecret) {
     struct Case {
         const char* name;
@@ -220,6 +248,12 @@ TEST(SecretRule, ReadsAnOptionAsTheCommandBeforeItReadsIt) {
         {"$ rpcclient -U ops%harbor.stone.24 fs01", {P}},
         {"$ net ads join -U administrator%harbor.stone.24", {P}},
         {"$ smbmap -H fs01 -u ops -p harbor.stone.24", {N, N, P}},
+        // A key's new and old passphrase, database shells', a package source's.
+        {"$ ssh-keygen -t ed25519 -C ci@build -N 'tulip-7Qx9' -f ~/.ssh/ci_ed25519", {N, N, P, N}},
+        {"$ ssh-keygen -p -P 'old-Pass9x' -N 'tide-4Kp2-Lm' -f ~/.ssh/id_ed25519", {P, P, N}},
+        {"$ cypher-shell -a neo4j://graph.internal:7687 -u neo4j -p 'tide-4Kp2-Lm'", {N, N, P}},
+        {"$ etcdctl --endpoints=https://etcd-0:2379 --user root:tide-4Kp2-Lm get /config", {N, P}},
+        {"$ dotnet nuget add source https://nuget.example.com/v3/index.json -n acme -u ci -p 3f9a8b7c6d5e", {N, N, P}},
         // The same letters elsewhere: a port, a database, a list's flag.
         {"$ mysql -h db.internal -u root -p shop", {N, N, N}},
         {"$ psql -h db.internal -p 5432 -U app ledger", {N, N, N}},
@@ -232,6 +266,14 @@ TEST(SecretRule, ReadsAnOptionAsTheCommandBeforeItReadsIt) {
         {"$ smbclient //fs01/share --user=ops -c ls", {N, N}},
         {"$ net ads join -U administrator", {N}},
         {"$ rpcclient -U CORP\\ops fs01", {N}},
+        {"$ etcdctl --user root --cacert=/etc/etcd/ca.pem member list -w table", {N, N, N}},
+        {"$ ssh-keygen -l -f ~/.ssh/id_ed25519.pub", {N}},
+        // An empty passphrase is no value.
+        {"$ ssh-keygen -t ed25519 -N '' -f ~/.ssh/throwaway -q", {N, N}},
+        {"$ dotnet nuget list source -n acme", {N}},
+        // One dash before a long option's name of small words is no "-p" with a password on it.
+        {"$ consul acl token create -description \"ci deploy\" -policy-name ci", {N, NameKind::describes}},
+        {"$ mysql -u root -ptulip-7Qx9 shop", {N, P}},
     };
     for (const auto& c : cases) {
         const icu::UnicodeString line = u(c.line);
@@ -428,11 +470,16 @@ TEST(SecretRule, ReadsWhatACommandSaysOfTheValueItPrints) {
         {"$ kubectl get secret db -o jsonpath='{.metadata.name}'", NameKind::describes, "$ "},
         {"$ op read \"op://Infra/db-prod/username\"", NameKind::describes, "$ "},
         // A variable, by its name.
-        {"$ echo $GITHUB_TOKEN", NameKind::credential, "$ "},
+        {"$ echo $GITHUB_TOKEN", NameKind::token, "$ "},
         {"$ echo \"${DB_PASSWORD}\"", NameKind::password, "$ "},
         {"$ printenv API_SECRET", NameKind::secret, "$ "},
         {"PS C:\\app> $env:DB_PASSWORD", NameKind::password, "PS C:\\app> "},
         {"billing % echo $BUILD", NameKind::describes, "billing % "},
+        // Terraform's raw output of a secret's name; another output's is read as any row.
+        {"$ terraform output -raw db_password; echo", NameKind::password, "$ "},
+        {"$ terraform output -no-color -raw api_key", NameKind::secret, "$ "},
+        {"$ terraform output -raw vpc_id", std::nullopt, ""},
+        {"$ terraform output -raw db_password | pbcopy", std::nullopt, ""},
         // Nothing secret printed.
         {"$ echo aGk= | base64 -d", std::nullopt, ""},
         {"$ kubectl get secrets", std::nullopt, ""},

@@ -3349,3 +3349,95 @@ TEST(SmartPrivacyDetection, CoversWhatASessionOrAFileOfOneTimeSecretsPrints) {
         EXPECT_EQ(covered, c.coveredRows) << c.name;
     }
 }
+
+TEST(SmartPrivacyDetection, CoversAnAclTokenThatIsABareUuidAndLeavesItsAccessor) {
+    const CoveredCase cases[] = {
+        {"SecretID:         9429d661-3450-4724-8a74-ee9e46f5c3d8", {"9429d661-3450-4724-8a74-ee9e46f5c3d8"}},
+        {"Secret ID    = 68b57b47-5417-4b97-b1c8-045f9556c8f0", {"68b57b47-5417-4b97-b1c8-045f9556c8f0"}},
+        {"$ curl -s -H 'X-Consul-Token: 74d77269-4443-43fd-944a-a8076f88e46d' http://127.0.0.1:8500/v1/acl/tokens",
+         {"74d77269-4443-43fd-944a-a8076f88e46d"}},
+        {"$ export NOMAD_TOKEN=68b57b47-5417-4b97-b1c8-045f9556c8f0", {"68b57b47-5417-4b97-b1c8-045f9556c8f0"}},
+        // Public ids of the same shape, and the token kept elsewhere.
+        {"AccessorID:       9429d661-3450-4724-8a74-ee9e46f5c3d8", {}},
+        {"Accessor ID  = 68b57b47-5417-4b97-b1c8-045f9556c8f0", {}},
+        {"   4c2f8a1e-0b3d-4e5f-9a6b-7c8d9e0f1a2b - ci", {}},
+        {"$ curl -H \"X-Request-Id: 74d77269-4443-43fd-944a-a8076f88e46d\" https://api.example.com/v1", {}},
+        {"$ java -Dapp.instance=68b57b47-5417-4b97-b1c8-045f9556c8f0 -jar app.jar", {}},
+        {"$ curl -s -H \"X-Consul-Token: $CONSUL_HTTP_TOKEN\" http://127.0.0.1:8500/v1/status/leader", {}},
+        {"$ export CONSUL_HTTP_TOKEN_FILE=/etc/consul.d/ci.token", {}},
+        {"Create Index = 12", {}},
+        {"Name         = Bootstrap Token", {}},
+    };
+    expectCovered(cases, std::size(cases));
+}
+
+TEST(SmartPrivacyDetection, CoversPasswordsThatLoginFilesAndScriptsGiveByPlace) {
+    struct PageCase {
+        const char* name;
+        std::vector<std::string> rows;
+        std::vector<int> coveredRows;
+    };
+    const PageCase cases[] = {
+        {"composer auth.json",
+         {"$ cat auth.json",
+          "{",
+          "    \"http-basic\": {",
+          "        \"repo.packagist.com\": {",
+          "            \"username\": \"token\",",
+          "            \"password\": \"tide-4Kp2-Lm\"",
+          "        }",
+          "    },",
+          "    \"github-oauth\": {",
+          "        \"github.com\": \"NucJAhByyin6VW\"",
+          "    },",
+          "    \"gitlab-token\": {",
+          "        \"gitlab.example.com\": \"Qm7tRx2pL9wZ4v\"",
+          "    },",
+          "    \"gitlab-domains\": {",
+          "        \"gitlab.example.com\": \"gitlab.example.com\"",
+          "    },",
+          "    \"require\": {",
+          "        \"monolog/monolog\": \"^3.5\"",
+          "    }",
+          "}"},
+         {5, 9, 12}},
+        {"pppd chap-secrets",
+         {"$ sudo cat /etc/ppp/chap-secrets", "# Secrets for authentication using CHAP",
+          "# client        server  secret                  IP addresses",
+          "\"alice\"        *       \"6UPbldIhyCIcIx\"    *", "branch-01      pptpd   dzi5-8mfz-o3bx    *",
+          "\"guest\"        *       \"\"    *", "$ sudo systemctl restart pppd"},
+         {3, 4}},
+        {"pppd chap-secrets, then a prompt whose sign was misread",
+         {"$ sudo cat /etc/ppp/chap-secrets", "\"alice\"        *       \"6UPbldIhyCIcIx\"    *",
+          "tomas@devbox:~/deployS cat ~/.ssh/known_hosts", "github.com ssh-ed25519 AAAAC3NzaC1lZDI1NTE5",
+          "tomas@devbox:~/deploy$ cat OWNERS", "team platform infra"},
+         {1}},
+        {"pppd chap-secrets, then a prompt whose colon was misread",
+         {"$ sudo cat /etc/ppp/chap-secrets", "\"alice\"        *       \"6UPbldIhyCIcIx\"    *",
+          "tomas@devbox-~/deployS cat -/.ssh/known_hosts", "github.com ssh-ed25519 AAAAC3NzaC1lZDI1NTE5 host"},
+         {1}},
+        {"expect's send after a password prompt",
+         {"$ cat login.exp", "#!/usr/bin/expect -f", "set timeout 20", "spawn ssh admin@switch-01.corp.local",
+          "expect \"*yes/no*\"", "send \"yes\\r\"", "expect \"*assword:\"", "send -- \"tide-4Kp2-Lm\\r\"",
+          "expect \"# \"", "send \"show running-config\\r\"", "send \"exit\\r\"", "expect eof"},
+         {7}},
+        {"expect's send of a variable",
+         {"spawn ssh admin@switch-01.corp.local", "expect \"Password:\"", "send \"$env(SUDO_PASS)\\r\"",
+          "expect \"Password:\"", "send \"$password\\r\"", "expect \"# \"", "send \"tide-4Kp2-Lm\\r\""},
+         {}},
+        {"terraform output -raw",
+         {"$ terraform output -raw db_password; echo", "tide-4Kp2-Lm", "$ terraform output -raw vpc_id; echo",
+          "vpc-0a1b2c3d4e5f67890"},
+         {1}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rowsOfFindings(c.rows, 1400), c.coveredRows) << c.name;
+}
+
+TEST(SmartPrivacyDetection, CoversTheOracleThinDriversPasswordAlone) {
+    const CoveredCase cases[] = {
+        {"jdbc.url=jdbc:oracle:thin:scott/tiger-Pw9@//db.example.com:1521/ORCL", {"tiger-Pw9"}},
+        {"jdbc:oracle:thin:@//db.example.com:1521/ORCL", {}},
+        {"jdbc:oracle:thin:@db.example.com:1521:ORCL", {}},
+    };
+    expectCovered(cases, std::size(cases));
+}
