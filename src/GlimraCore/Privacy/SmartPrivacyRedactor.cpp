@@ -2294,7 +2294,8 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
         coverEntryValues(texts, placed, accepted);
         coverBlockValues(texts, placed, accepted);
         for (const auto& found :
-             {glimra::privacy::valuesBelowNames(texts, placed), glimra::privacy::valuesUnderColumns(texts, placed)})
+             {glimra::privacy::valuesBelowNames(texts, placed), glimra::privacy::valuesUnderColumns(texts, placed),
+              glimra::privacy::secretManifestValues(texts, placed)})
             for (const auto& part : found)
                 accept(accepted[part.row],
                        Candidate{part.start, part.end, SensitiveDataCategory::secretAssignment,
