@@ -1909,6 +1909,7 @@ void coverPrintedValues(const std::vector<icu::UnicodeString>& texts,
             seenRow = true;
             // After the first row, an assignment is something new the rules read on its own.
             if (startsNextCommand(text, prompt) || isPagerPrompt(text) ||
+                (printed->secretFile && glimra::privacy::endsSecretFile(text)) ||
                 (row > last + 1 && matchesIn(SensitivePatterns::shared().assignmentStart, text)))
                 break;
             auto body = trimmedRange(text);

@@ -3326,6 +3326,13 @@ TEST(SmartPrivacyDetection, CoversWhatASessionOrAFileOfOneTimeSecretsPrints) {
           "\" DISALLOW_REUSE 58696781", "60840293", "63412094", "84214857", "94216693", "58902688", "85723954",
           "$ " + wide},
          {1, 5, 6, 7, 8, 9, 10}},
+        // Its name's dot and an option's quote misread, and the next prompt
+        // too: the file ends at a row of several words.
+        {"google_authenticator misread",
+         {"tomas@devbox:~/deploy$ cat ~/,google_authenticator", "OTFICJGE2SGIVTRBLV7GVSVKCW", "\u201C WINDOW_SIZE 17",
+          "\" TOTP_AUTH", "65526605", "49194700", "tat__/deplagsoathtool --totp -b -d 8 @/run/secrets/totp", "671331",
+          "$ " + wide},
+         {1, 4, 5}},
         // The password after the server's prompt for it, not the user after its own.
         {"smtp auth login",
          {"AUTH LOGIN", "334 VXNlcm5hbWU6", "bWFpbGVyQGV4YW1wbGUuY29t", "334 UGFzc3dvcmQ6", "TWVyY2FuLVMxNTE3",
