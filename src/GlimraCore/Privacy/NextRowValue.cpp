@@ -1,6 +1,7 @@
 #include "GlimraCore/Privacy/NextRowValue.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@
 
 #include "GlimraCore/Privacy/BuiltInPattern.hpp"
 #include "GlimraCore/Privacy/LineWords.hpp"
+#include "GlimraCore/Privacy/SecretValueShape.hpp"
 #include "GlimraCore/Privacy/SensitivePatterns.hpp"
 
 namespace glimra::privacy {
@@ -264,6 +266,77 @@ std::vector<RowPart> valuesUnderColumns(const std::vector<icu::UnicodeString>& t
                 if (value.caseCompare(icu::UnicodeString(u"null"), U_FOLD_CASE_DEFAULT) == 0) continue;
                 if (isSecretValue(*kinds[k], value)) parts.push_back({j, start, end});
             }
+        }
+    }
+    return parts;
+}
+
+namespace {
+
+// Rows of one manifest searched for its kind around its data, and the most
+// rows of data read.
+constexpr std::size_t kMaxManifestRows = 12;
+constexpr std::size_t kMaxDataRows = 32;
+
+// The trimmed text of a row.
+icu::UnicodeString trimmedText(const icu::UnicodeString& text) {
+    const auto body = trimmedRange(text);
+    return body ? icu::UnicodeString(text, body->first, body->second - body->first) : icu::UnicodeString();
+}
+
+bool sameIndent(double a, double b, double cell) { return std::abs(a - b) < cell * kMinIndentCells; }
+
+} // namespace
+
+std::vector<RowPart> secretManifestValues(const std::vector<icu::UnicodeString>& texts,
+                                          const std::vector<PlacedLine>& placed) {
+    std::vector<RowPart> parts;
+    const std::size_t count = std::min(texts.size(), placed.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const icu::UnicodeString head = trimmedText(texts[i]);
+        if (head != u"data:" && head != u"stringData:") continue;
+        const double indent = indentOf(texts[i], placed[i]);
+        const double cell = placed[i].box.width() / std::max(placed[i].characters, 1);
+        // The data's rows: those indented deeper, and the rows they wrapped onto.
+        std::vector<std::size_t> rows;
+        std::size_t end = i + 1;
+        for (std::size_t j = i + 1; j < count && rows.size() < kMaxDataRows; j = end) {
+            if (!texts[j].isEmpty() && indentOf(texts[j], placed[j]) < indent + cell * kMinIndentCells) break;
+            end = j + 1;
+            if (texts[j].isEmpty()) continue;
+            rows.push_back(j);
+            for (std::size_t last = j, wraps = 0; wraps < kMaxValueRows; ++wraps) {
+                const auto next = wrappedContinuation(placed, last);
+                if (!next || *next <= last) break;
+                last = *next;
+                end = last + 1;
+            }
+        }
+        if (rows.empty()) continue;
+        // The manifest's kind: the nearest `kind:` at the data's indent in
+        // its document, which "apiVersion:" opens and "---" ends.
+        std::optional<icu::UnicodeString> kind;
+        auto kindAt = [&](std::size_t j) -> bool {
+            const icu::UnicodeString row = trimmedText(texts[j]);
+            if (row.startsWith(u"---") || row == u"data:" || row == u"stringData:") return true;
+            if (!sameIndent(indentOf(texts[j], placed[j]), indent, cell)) return false;
+            if (row.startsWith(u"apiVersion:")) return true;
+            if (!row.startsWith(u"kind:")) return false;
+            kind = trimmedText(row.tempSubString(5));
+            return true;
+        };
+        for (std::size_t j = i; j > 0 && j + kMaxManifestRows > i;)
+            if (kindAt(--j)) break;
+        for (std::size_t j = end; !kind && j < count && j < end + kMaxManifestRows; ++j)
+            if (kindAt(j)) break;
+        if (!kind || *kind != u"Secret") continue;
+        for (const std::size_t j : rows) {
+            const auto assignment = assignmentIn(texts[j]);
+            if (!assignment || assignment->valueEnd <= assignment->valueStart) continue;
+            const icu::UnicodeString value =
+                texts[j].tempSubStringBetween(assignment->valueStart, assignment->valueEnd);
+            if (valueClass(value) == ValueClass::reference) continue;
+            parts.push_back({j, assignment->valueStart, assignment->valueEnd});
         }
     }
     return parts;

@@ -54,4 +54,12 @@ std::vector<RowPart> valuesUnderColumns(const std::vector<icu::UnicodeString>& t
 // below it, and no row of the table above it.
 bool isTableHeader(const std::vector<icu::UnicodeString>& texts, std::size_t row);
 
+// The values a Kubernetes Secret's manifest holds under its `data:` or
+// `stringData:`, whatever their names: the rows indented deeper than that
+// name, in a document whose `kind:` at the same indent (above or below,
+// `kubectl -o yaml` sorts it after `data:`) is `Secret`. A ConfigMap's
+// data, references and empty values are none.
+std::vector<RowPart> secretManifestValues(const std::vector<icu::UnicodeString>& texts,
+                                          const std::vector<PlacedLine>& placed);
+
 } // namespace glimra::privacy

@@ -225,9 +225,10 @@ constexpr const char* kSecretStoreCommandExpression =
 constexpr const char* kOneRowStoreCommandExpression =
     R"((?<![A-Za-z0-9])(?:secret-tool[\s_]+lookup|bw[\s_]+get|systemd-creds[\s_]+(?:cat|decrypt)|heroku[\s_]+auth:token|334[\s_]+(?:UGFzc3dvcmQ6|cGFzc3dvcmQ6))"
     R"(|gopass[\s_]+(?:show|cat)(?=.*[\s_](?:-o|--password)(?![A-Za-z0-9\-])))(?![A-Za-z0-9]))";
-// A command that prints a file of one-time password secrets whole.
+// A command that prints a file of one-time password secrets whole; the
+// dot of its name may read as a comma.
 constexpr const char* kSecretFileCommandExpression =
-    R"((?<![A-Za-z0-9])(?:cat|head|tail|less|more|bat)[\s_][^|;&]*\.google_authenticator(?![A-Za-z0-9_]))";
+    R"((?<![A-Za-z0-9])(?:cat|head|tail|less|more|bat)[\s_][^|;&]*[.,]google_authenticator(?![A-Za-z0-9_]))";
 // Commands that make a new secret, or hand out a CLI's own token, and print
 // it alone on one row: a framework's key or secret (`artisan
 // key:generate --show`, `rails secret`, `mix phx.gen.secret`), a login's
@@ -759,10 +760,29 @@ std::optional<PrintedValue> printedValueOf(const icu::UnicodeString& commandLine
     return PrintedValue{nameKind(printed), start};
 }
 
+namespace {
+
+// A secret file's option row: a quote, as read, starts it.
+bool opensWithQuote(const icu::UnicodeString& text, int32_t at) {
+    return kQuotesAsRead.find(static_cast<char16_t>(text.charAt(at))) != std::u16string_view::npos;
+}
+
+} // namespace
+
+bool endsSecretFile(const icu::UnicodeString& row) {
+    const auto body = trimmedRange(row);
+    if (!body || opensWithQuote(row, body->first)) return false;
+    // A gap recognition put in a seed or a code leaves two words.
+    int32_t words = 0;
+    for (int32_t k = body->first; k < body->second; ++k)
+        if (!u_isUWhiteSpace(row.charAt(k)) && (k == body->first || u_isUWhiteSpace(row.charAt(k - 1)))) ++words;
+    return words > 2;
+}
+
 bool isSecretPrintedValue(const PrintedValue& printed, const icu::UnicodeString& value) {
     if (printed.secretFile) {
         const auto body = trimmedRange(value);
-        return body && value.charAt(body->first) != u'"';
+        return body && !opensWithQuote(value, body->first);
     }
     if (isSecretValue(printed.kind, value)) return true;
     return printed.variable && printed.kind == NameKind::plain && isCapitalHexKey(value);

@@ -100,6 +100,11 @@ struct PrintedValue {
 };
 std::optional<PrintedValue> printedValueOf(const icu::UnicodeString& commandLine);
 
+// Whether `row` is past the end of such a file: it holds one word a row,
+// but its options; a row of three words or more is the next command or
+// its output.
+bool endsSecretFile(const icu::UnicodeString& row);
+
 // Whether `value`, printed on a row after `printed`, is a secret: by the
 // rule table under its kind, or, for a variable an interpreter reads under
 // a name that says nothing, by a key's shape: a run of at least 16 capitals

@@ -704,6 +704,10 @@ constexpr const char* kWholeReferenceExpression =
     // An environment variable's name in braces, whatever its braces read as
     // ("$£DB_PASS?", "$ZAMQP_PASSWORD}", "$2API_KEY3").
     R"(|\$\S?[A-Z][A-Z0-9]*(?:_[A-Z0-9]+)+\S?)"
+    // A tool's note in angle brackets that says where the value is kept,
+    // perhaps cut after its first word ("<set to the key 'api-key' in
+    // secret 'web-secrets'>", "<set").
+    R"(|<[a-z]{2,}(?:\s+[^<>\s]+)*>?)"
     // An object as an interpreter prints it, its memory address last
     // ("<app.client.Client object at 0x7fe9…>", "#<User:0x000055d4…>").
     R"(|<[A-Za-z_][A-Za-z0-9_.\-]*(?:\s+[A-Za-z_][A-Za-z0-9_.\-]*){0,3}\s+at\s+0x[0-9A-Fa-f]{4,16}>)"

@@ -1865,6 +1865,7 @@ void coverPrintedValues(const std::vector<icu::UnicodeString>& texts,
             seenRow = true;
             // After the first row, an assignment is something new the rules read on its own.
             if (glimra::privacy::startsNextCommand(text, prompt) || glimra::privacy::isPagerPrompt(text) ||
+                (printed->secretFile && glimra::privacy::endsSecretFile(text)) ||
                 (row > last + 1 && matchesIn(SensitivePatterns::shared().assignmentStart, text)))
                 break;
             auto body = trimmedRange(text);
@@ -2255,7 +2256,8 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
         coverBlockValues(texts, placed, accepted);
         for (const auto& found :
              {glimra::privacy::valuesBelowNames(texts, placed), glimra::privacy::valuesUnderColumns(texts, placed),
-              glimra::privacy::expectSentPasswords(texts), glimra::privacy::pppSecretFields(texts)})
+              glimra::privacy::expectSentPasswords(texts), glimra::privacy::pppSecretFields(texts),
+              glimra::privacy::secretManifestValues(texts, placed)})
             for (const auto& part : found)
                 accept(accepted[part.row],
                        Candidate{part.start, part.end, SensitiveDataCategory::secretAssignment,

@@ -3329,6 +3329,13 @@ TEST(SmartPrivacyDetection, CoversWhatASessionOrAFileOfOneTimeSecretsPrints) {
           "\" DISALLOW_REUSE 58696781", "60840293", "63412094", "84214857", "94216693", "58902688", "85723954",
           "$ " + wide},
          {1, 5, 6, 7, 8, 9, 10}},
+        // Its name's dot and an option's quote misread, and the next prompt
+        // too: the file ends at a row of several words.
+        {"google_authenticator misread",
+         {"tomas@devbox:~/deploy$ cat ~/,google_authenticator", "OTFICJGE2SGIVTRBLV7GVSVKCW", "\u201C WINDOW_SIZE 17",
+          "\" TOTP_AUTH", "65526605", "49194700", "tat__/deplagsoathtool --totp -b -d 8 @/run/secrets/totp", "671331",
+          "$ " + wide},
+         {1, 4, 5}},
         // The password after the server's prompt for it, not the user after its own.
         {"smtp auth login",
          {"AUTH LOGIN", "334 VXNlcm5hbWU6", "bWFpbGVyQGV4YW1wbGUuY29t", "334 UGFzc3dvcmQ6", "TWVyY2FuLVMxNTE3",
@@ -3440,4 +3447,47 @@ TEST(SmartPrivacyDetection, CoversTheOracleThinDriversPasswordAlone) {
         {"jdbc:oracle:thin:@db.example.com:1521:ORCL", {}},
     };
     expectCovered(cases, std::size(cases));
+}
+
+// A Secret manifest's data under any name, not a ConfigMap's; the note
+// `kubectl describe` prints for a value a Secret keeps is no value.
+TEST(SmartPrivacyDetection, CoversASecretManifestsDataAndLeavesReferencesToIt) {
+    const std::string wide =
+        "$ ls -la /srv/app/releases/current/config/production/settings.d/and/more/of/the/files/on/the/host/now/ok";
+    struct PageCase {
+        const char* name;
+        std::vector<std::string> rows;
+        std::vector<int> coveredRows;
+    };
+    const PageCase cases[] = {
+        {"kubectl get secret, kind after data",
+         {"$ kubectl get secret smtp-relay -o yaml", "apiVersion: v1", "data:",
+          "  reply_to: eXVraV9iZXJnQG9wcy5leGFtcGxlLm9yZw==", "  core-broker-url: cmVkaXM6Ly9jYWNoZS0wMTo2Mzc5LzA=",
+          "  PORT: ODA4MA==", "kind: Secret", "metadata:", "  name: smtp-relay", "type: Opaque", wide},
+         {3, 4, 5}},
+        {"stringData, kind first",
+         {"$ cat k8s/secret.yaml", "apiVersion: v1", "kind: Secret", "metadata:", "  name: app",
+          "stringData:", "  owner_note: winter.stone.27", "  empty: \"\"", "  ref: ${APP_TOKEN}", wide},
+         {6}},
+        {"config map",
+         {"$ kubectl get configmap app -o yaml", "apiVersion: v1", "data:", "  reply_to: ops-team",
+          "  broker_url: cmVkaXM6Ly9jYWNoZS0wMTo2Mzc5LzA=", "kind: ConfigMap", "metadata:", "  name: app", wide},
+         {}},
+        {"a config map's document after a secret's",
+         {"$ cat k8s/all.yaml", "apiVersion: v1", "kind: Secret", "metadata:", "  name: app", "---", "apiVersion: v1",
+          "kind: ConfigMap", "data:", "  log_level: debug", "  region: eu-west-1", wide},
+         {}},
+        {"describe pod",
+         {"    Environment:", "      REDIS_PASSWORD:  winter.stone.27", "      LOG_LEVEL:       debug",
+          "      API_KEY:         <set to the key 'api-key' in secret 'web-secrets'>  Optional: false",
+          "      DB_PASSWORD:     <set to the key 'password' in secret 'db'>  Optional: false",
+          "      TZ:              Europe/Istanbul", "    Mounts:", wide},
+         {1}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int> covered = rowsOfFindings(c.rows, 740);
+        std::sort(covered.begin(), covered.end());
+        covered.erase(std::unique(covered.begin(), covered.end()), covered.end());
+        EXPECT_EQ(covered, c.coveredRows) << c.name;
+    }
 }
