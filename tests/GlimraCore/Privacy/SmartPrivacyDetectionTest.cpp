@@ -1756,6 +1756,26 @@ std::vector<int> rowsOfFindings(const std::vector<std::string>& texts, int pageW
     return covered;
 }
 
+// A page of terminal rows, and the rows findings on it must cover.
+struct CoveredRowsCase {
+    const char* name;
+    std::vector<std::string> rows;
+    std::vector<int> coveredRows;
+};
+
+// The rows findings on `texts` cover, placed as `rowsOfFindings` places
+// them on a page `pageWidth` wide: in order, each once.
+std::vector<int> coveredRowsOf(const std::vector<std::string>& texts, int pageWidth = 740) {
+    std::vector<int> covered = rowsOfFindings(texts, pageWidth);
+    std::sort(covered.begin(), covered.end());
+    covered.erase(std::unique(covered.begin(), covered.end()), covered.end());
+    return covered;
+}
+
+// A row as long as a 740 px page is wide, harmless.
+const std::string kWidePageRow =
+    "$ ls -la /srv/app/releases/current/config/production/settings.d/and/more/of/the/files/on/the/host/now/ok";
+
 TEST(SmartPrivacyDetection, KeepsCoversOffTheRowsAboveAndBelow) {
     const std::vector<VeskOCRLine> rows{
         terminalRow("PORT=8080", 0), terminalRow("AWS_SECRET_ACCESS_KEY=bsVlmreZnsIJb0Rg+ip17t2ylwoJb14F6l59GdPv", 1),
@@ -2508,16 +2528,10 @@ TEST(SmartPrivacyDetection, JudgesABlocksValueUnderItsLabel) {
 TEST(SmartPrivacyDetection, CoversWhatACommandThatPrintsASecretPrints) {
     // Each page ends with a row as wide as the terminal (104 columns), so a
     // command reaches the right edge only where it wraps.
-    const std::string wide =
-        "$ ls -la /srv/app/releases/current/config/production/settings.d/and/more/of/the/files/on/the/host/now/ok";
+    const std::string& wide = kWidePageRow;
     const std::string kubectl =
         "billing % kubectl get secret orbit-creds -o jsonpath='{.data.square_conn}' | base64 -d; echo";
-    struct PageCase {
-        const char* name;
-        std::vector<std::string> rows;
-        std::vector<int> coveredRows;
-    };
-    const PageCase cases[] = {
+    const CoveredRowsCase cases[] = {
         {"a decoded value of any shape", {kubectl, "D7E11843B90D05EE8E202E98DC0DA0A5CD289288F58F5A99", wide}, {1}},
         {"as recognition read it",
          {"billing %_kubectl ost secret orbit-creds_-o jsonpath='{.data.square_conn}' | base64 -d; echo",
@@ -2626,13 +2640,7 @@ TEST(SmartPrivacyDetection, CoversWhatACommandThatPrintsASecretPrints) {
         {"a variable that names a build", {"billing % echo $BUILD", "32279416c0f1", wide}, {}},
     };
     ASSERT_EQ(wide.size(), cases[8].rows[0].size());
-    for (const auto& c : cases) {
-        // On a page 740 px wide; each row covered counted once.
-        std::vector<int> covered = rowsOfFindings(c.rows, 740);
-        std::sort(covered.begin(), covered.end());
-        covered.erase(std::unique(covered.begin(), covered.end()), covered.end());
-        EXPECT_EQ(covered, c.coveredRows) << c.name;
-    }
+    for (const auto& c : cases) EXPECT_EQ(coveredRowsOf(c.rows), c.coveredRows) << c.name;
     // Printed without a line break, the value is covered up to the prompt after it.
     const std::string value = "00gd0cT4cCN-gCjE8vXi3YJJ9B60sK-aqp-mmzmy5T";
     const std::vector<VeskOCRLine> rows{line("ana@build-07:~/app$ op read op://ops/db/credential"),
@@ -2967,14 +2975,8 @@ TEST(SmartPrivacyChecks, LuhnAndTurkishIdentityNumbers) {
 
 TEST(SmartPrivacyDetection, CoversPasswordsThatToolsTakeOrPrintWithoutAName) {
     // As above: a row as wide as the terminal last.
-    const std::string wide =
-        "$ ls -la /srv/app/releases/current/config/production/settings.d/and/more/of/the/files/on/the/host/now/ok";
-    struct PageCase {
-        const char* name;
-        std::vector<std::string> rows;
-        std::vector<int> coveredRows;
-    };
-    const PageCase cases[] = {
+    const std::string& wide = kWidePageRow;
+    const CoveredRowsCase cases[] = {
         // A password manager's value, alone on the row under its command.
         {"secret-tool lookup", {"$ secret-tool lookup service db-ember user priya", "pz58-0kbq-d519", wide}, {1}},
         {"bw get password",
@@ -3077,12 +3079,7 @@ TEST(SmartPrivacyDetection, CoversPasswordsThatToolsTakeOrPrintWithoutAName) {
           "_hint=\"falcon.stone.83\";", wide},
          {}},
     };
-    for (const auto& c : cases) {
-        std::vector<int> covered = rowsOfFindings(c.rows, 740);
-        std::sort(covered.begin(), covered.end());
-        covered.erase(std::unique(covered.begin(), covered.end()), covered.end());
-        EXPECT_EQ(covered, c.coveredRows) << c.name;
-    }
+    for (const auto& c : cases) EXPECT_EQ(coveredRowsOf(c.rows), c.coveredRows) << c.name;
 }
 namespace {
 
@@ -3315,14 +3312,8 @@ TEST(SmartPrivacyDetection, CoversFrameworkMailAndDigestSecretsAndLeavesTheirRef
 }
 
 TEST(SmartPrivacyDetection, CoversWhatASessionOrAFileOfOneTimeSecretsPrints) {
-    const std::string wide =
-        "$ ls -la /srv/app/releases/current/config/production/settings.d/and/more/of/the/files/on/the/host/now/ok";
-    struct PageCase {
-        const char* name;
-        std::vector<std::string> rows;
-        std::vector<int> coveredRows;
-    };
-    const PageCase cases[] = {
+    const std::string& wide = kWidePageRow;
+    const CoveredRowsCase cases[] = {
         // The seed and every scratch code, not the options a `"` starts.
         {"google_authenticator",
          {"$ cat ~/.google_authenticator", "LDEXRS4N4QQGTMUUX3UEKA6WJE", "\" TOTP_AUTH", "\" WINDOW_SIZE 17",
@@ -3349,12 +3340,7 @@ TEST(SmartPrivacyDetection, CoversWhatASessionOrAFileOfOneTimeSecretsPrints) {
          {"$ php artisan key:generate", "   INFO  Application key set successfully.", wide},
          {}},
     };
-    for (const auto& c : cases) {
-        std::vector<int> covered = rowsOfFindings(c.rows, 740);
-        std::sort(covered.begin(), covered.end());
-        covered.erase(std::unique(covered.begin(), covered.end()), covered.end());
-        EXPECT_EQ(covered, c.coveredRows) << c.name;
-    }
+    for (const auto& c : cases) EXPECT_EQ(coveredRowsOf(c.rows), c.coveredRows) << c.name;
 }
 
 TEST(SmartPrivacyDetection, CoversAnAclTokenThatIsABareUuidAndLeavesItsAccessor) {
@@ -3379,12 +3365,7 @@ TEST(SmartPrivacyDetection, CoversAnAclTokenThatIsABareUuidAndLeavesItsAccessor)
 }
 
 TEST(SmartPrivacyDetection, CoversPasswordsThatLoginFilesAndScriptsGiveByPlace) {
-    struct PageCase {
-        const char* name;
-        std::vector<std::string> rows;
-        std::vector<int> coveredRows;
-    };
-    const PageCase cases[] = {
+    const CoveredRowsCase cases[] = {
         {"composer auth.json",
          {"$ cat auth.json",
           "{",
@@ -3452,14 +3433,8 @@ TEST(SmartPrivacyDetection, CoversTheOracleThinDriversPasswordAlone) {
 // A Secret manifest's data under any name, not a ConfigMap's; the note
 // `kubectl describe` prints for a value a Secret keeps is no value.
 TEST(SmartPrivacyDetection, CoversASecretManifestsDataAndLeavesReferencesToIt) {
-    const std::string wide =
-        "$ ls -la /srv/app/releases/current/config/production/settings.d/and/more/of/the/files/on/the/host/now/ok";
-    struct PageCase {
-        const char* name;
-        std::vector<std::string> rows;
-        std::vector<int> coveredRows;
-    };
-    const PageCase cases[] = {
+    const std::string& wide = kWidePageRow;
+    const CoveredRowsCase cases[] = {
         {"kubectl get secret, kind after data",
          {"$ kubectl get secret smtp-relay -o yaml", "apiVersion: v1", "data:",
           "  reply_to: eXVraV9iZXJnQG9wcy5leGFtcGxlLm9yZw==", "  core-broker-url: cmVkaXM6Ly9jYWNoZS0wMTo2Mzc5LzA=",
@@ -3484,10 +3459,5 @@ TEST(SmartPrivacyDetection, CoversASecretManifestsDataAndLeavesReferencesToIt) {
           "      TZ:              Europe/Istanbul", "    Mounts:", wide},
          {1}},
     };
-    for (const auto& c : cases) {
-        std::vector<int> covered = rowsOfFindings(c.rows, 740);
-        std::sort(covered.begin(), covered.end());
-        covered.erase(std::unique(covered.begin(), covered.end()), covered.end());
-        EXPECT_EQ(covered, c.coveredRows) << c.name;
-    }
+    for (const auto& c : cases) EXPECT_EQ(coveredRowsOf(c.rows), c.coveredRows) << c.name;
 }
