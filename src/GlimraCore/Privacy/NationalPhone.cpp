@@ -23,6 +23,11 @@ constexpr const char* kCandidateExpression =
 // A vCard's phone label and its parameters right before the number ("TEL;TYPE=cell:").
 constexpr const char* kVcardPhoneLabelExpression = R"((?i)(?:^|\s)(?:item\d+\.)?TEL(?:;[^:\s]*)?:\s?$)";
 
+// A vCard's phone label and the number after it: digits and the signs
+// numbers are written with, a digit first and last.
+constexpr const char* kVcardPhoneValueExpression =
+    R"((?i)(?:^|\s)(?:item\d+\.)?TEL(?:;[^:\s]*)?:\s?([+(]?\d[\d ()\-./_]*\d)(?![\dA-Za-z]))";
+
 // A passwd entry up to its comment field: name, password, uid and gid.
 constexpr const char* kPasswdEntryExpression = R"(^\s*[a-z_][A-Za-z0-9_.\-]*\$?:[^:\s]*:\d+:\d+:)";
 
@@ -138,6 +143,24 @@ bool holdsNationalPhone(const icu::UnicodeString& line) {
     while (matcher->find(status) && U_SUCCESS(status))
         if (!refusesNationalPhone(line, matcher->start(status), matcher->end(status))) return true;
     return false;
+}
+
+std::vector<RowPart> vcardPhoneValues(const std::vector<icu::UnicodeString>& texts) {
+    static const auto pattern = compileBuiltInPattern(kVcardPhoneValueExpression);
+    std::vector<RowPart> parts;
+    for (std::size_t row = 0; row < texts.size(); ++row) {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(texts[row], status));
+        if (U_FAILURE(status) || !matcher) continue;
+        while (matcher->find(status) && U_SUCCESS(status)) {
+            const int32_t start = matcher->start(1, status), end = matcher->end(1, status);
+            if (U_FAILURE(status)) break;
+            int digits = 0;
+            for (int32_t k = start; k < end; ++k) digits += u_isdigit(texts[row].charAt(k)) ? 1 : 0;
+            if (digits >= kMinVcardPhoneDigits) parts.push_back({row, start, end});
+        }
+    }
+    return parts;
 }
 
 std::vector<RowPart> nationalPhonesBesideAddresses(const std::vector<icu::UnicodeString>& texts,

@@ -33,6 +33,12 @@ bool refusesNationalPhone(const icu::UnicodeString& line, int32_t start, int32_t
 // Whether `line` holds such a phone that is not refused.
 bool holdsNationalPhone(const icu::UnicodeString& line);
 
+// The number after a vCard's phone label ("TEL;TYPE=work,voice:01518
+// 01018193", "item1.TEL:+49 30 1234567"), in any grouping: the label says
+// it is a phone. At least kMinVcardPhoneDigits digits.
+inline constexpr int kMinVcardPhoneDigits = 6;
+std::vector<RowPart> vcardPhoneValues(const std::vector<icu::UnicodeString>& texts);
+
 // The phones of a contact list's rows whose own address reads as nothing
 // like one: a field grouped as a mobile on a row near another row of the
 // list (an address and a phone), one of the few rows above or below it (`placed`: each text's box, normalised, y

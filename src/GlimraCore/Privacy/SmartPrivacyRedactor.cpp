@@ -2241,13 +2241,16 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
         for (auto& candidate : candidates) accept(accepted[i], std::move(candidate), text);
     }
 
-    // Such a mobile on a contact list's row whose own address was misread.
+    // Such a mobile on a contact list's row whose own address was misread,
+    // and a vCard's phone in any grouping.
     if (enabledCategories.count(SensitiveDataCategory::phoneNumber))
-        for (const auto& part : glimra::privacy::nationalPhonesBesideAddresses(texts, placed))
-            accept(accepted[part.row],
-                   Candidate{part.start, part.end, SensitiveDataCategory::phoneNumber,
-                             texts[part.row].tempSubStringBetween(part.start, part.end)},
-                   texts[part.row]);
+        for (const auto& found :
+             {glimra::privacy::nationalPhonesBesideAddresses(texts, placed), glimra::privacy::vcardPhoneValues(texts)})
+            for (const auto& part : found)
+                accept(accepted[part.row],
+                       Candidate{part.start, part.end, SensitiveDataCategory::phoneNumber,
+                                 texts[part.row].tempSubStringBetween(part.start, part.end)},
+                       texts[part.row]);
 
     if (coverSecrets) {
         coverPrintedValues(texts, placed, accepted);

@@ -1041,6 +1041,10 @@ TEST(SmartPrivacyDetection, FindsMobilesWrittenWithoutTrunkPrefixOnAContactsRow)
         // A vCard's phone.
         {"TEL;TYPE=cell:", "607 479 870", ""},
         {"TEL:", "612 34 56 78", ""},
+        // Any grouping the label names a phone, a trunk prefix or a country code too.
+        {"TEL;TYPE=work,voice:", "01518 01018193", ""},
+        {"item1.TEL;type=HOME:", "(030) 123-4567", ""},
+        {"tel: ", "+49 30 1234567", ""},
     };
     for (const auto& c : cases) {
         const std::string text = c.before + c.secret + c.after;
@@ -1068,6 +1072,9 @@ TEST(SmartPrivacyDetection, FindsMobilesWrittenWithoutTrunkPrefixOnAContactsRow)
         "tmensah:x:1042:1042:Tomas Mensah,Room 12,:/home/607 479 870:/bin/bash",
         "sync:x:4:65534:sync:/bin:/bin/sync 612 34 56 78",
         "NOTEL:607 479 870",
+        "HOTEL:01518 01018193",
+        "TEL;TYPE=cell:12345",
+        "TEL;VALUE=uri:tel-ext-42",
     };
     for (const char* text : others) EXPECT_EQ(phoneSpans(text), (std::vector<std::pair<int, int>>{})) << text;
 
