@@ -704,8 +704,14 @@ std::optional<PrintedValue> printedValueOf(const icu::UnicodeString& commandLine
     static const auto field = compileBuiltInPattern(kPrintedFieldExpression);
     static const auto variable = compileBuiltInPattern(kPrintedVariableExpression);
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(store->matcher(commandLine, status));
-    if (U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status)) {
+    std::unique_ptr<icu::RegexMatcher> matcher;
+    // Whether `pattern` is found in the line; `matcher` holds where.
+    auto found = [&](const icu::RegexPattern& pattern) {
+        status = U_ZERO_ERROR;
+        matcher.reset(pattern.matcher(commandLine, status));
+        return U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status);
+    };
+    if (found(*store)) {
         const int32_t start = matcher->start(status);
         NameKind kind = NameKind::password;
         std::unique_ptr<icu::RegexMatcher> named(field->matcher(commandLine, status));
@@ -722,35 +728,27 @@ std::optional<PrintedValue> printedValueOf(const icu::UnicodeString& commandLine
         printed.oneRow = matchesIn(*oneRow, commandLine);
         return printed;
     }
-    status = U_ZERO_ERROR;
     static const auto secretFile = compileBuiltInPattern(kSecretFileCommandExpression);
-    matcher.reset(secretFile->matcher(commandLine, status));
-    if (U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status)) {
+    if (found(*secretFile)) {
         PrintedValue printed{NameKind::password, static_cast<int32_t>(matcher->start(status))};
         printed.secretFile = true;
         return printed;
     }
-    status = U_ZERO_ERROR;
     static const auto printer = compileBuiltInPattern(kSecretPrinterExpression);
-    matcher.reset(printer->matcher(commandLine, status));
-    if (U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status)) {
+    if (found(*printer)) {
         PrintedValue printed{NameKind::password, matcher->start(status)};
         printed.oneRow = true;
         return printed;
     }
-    status = U_ZERO_ERROR;
     static const auto rawOutput = compileBuiltInPattern(kRawOutputExpression);
-    matcher.reset(rawOutput->matcher(commandLine, status));
-    if (U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status)) {
+    if (found(*rawOutput)) {
         PrintedValue printed{nameKind(matcher->group(1, status)), static_cast<int32_t>(matcher->start(status))};
         printed.oneRow = true;
         // Another output's value is judged as any row is.
         if (U_SUCCESS(status) && namesASecret(printed.kind)) return printed;
     }
-    status = U_ZERO_ERROR;
     if (auto repl = replPrintedValueOf(commandLine)) return repl;
-    matcher.reset(variable->matcher(commandLine, status));
-    if (U_FAILURE(status) || !matcher->find(status) || U_FAILURE(status)) return std::nullopt;
+    if (!found(*variable)) return std::nullopt;
     // Groups 1 and 2 name the variable of "echo" and "printenv"; group 3 is
     // a bare "$env:NAME", group 4 its name.
     const bool bare = matcher->start(3, status) >= 0;
